@@ -1,0 +1,125 @@
+#include "brel_program.hpp"
+
+#include <cfloat>
+#include <cmath>
+
+#include "route_screen.hpp"
+
+namespace pcb::brel {
+
+namespace {
+
+bool InField(double v) { return v >= 0 && v <= 250; }
+bool ZeroOrOne(double v) { return v == 0 || v == 1; }
+
+std::string ElementPrompt(int number, std::string_view axis_text) {
+  return Cp("Введите координаты микросхемы No") + std::to_string(number) +
+         Cp(axis_text);
+}
+
+}  // namespace
+
+std::string DistanceField(double d) {
+  if (std::isinf(d)) d = d < 0 ? -DBL_MAX : DBL_MAX;
+  const double q = std::trunc(d / 7);
+  double r = d - 7 * q;
+  if (!std::isfinite(r)) r = std::fmod(d, 7);  // 7 * q beyond the double range
+  return NumericField(q, 3, true) + NumericField(r, 1, false);
+}
+
+void BrelProgram::AskElement(ConsoleDialog& dialog, Element& element,
+                             int number, bool checked) const {
+  const auto any = [](double) { return true; };
+  element.X = dialog.AskReal(ElementPrompt(number, " по оси X : "),
+                             checked ? ConsoleDialog::Accept(InField) : any);
+  element.Y = dialog.AskReal(ElementPrompt(number, " по оси Y : "),
+                             checked ? ConsoleDialog::Accept(InField) : any);
+  element.IcCode = dialog.AskReal(
+      Cp("Введите кодирование типа ИМС в кодовой планке касеты [0...999] : "),
+      [](double v) { return v >= 0 && v <= 999; });
+  element.KeyOrientation = dialog.AskReal(
+      Cp("Микросхема расположена ключом вверх (0) или ключом вниз (1)? "),
+      ZeroOrOne);
+}
+
+void BrelProgram::AskJob(ConsoleDialog& dialog, PlacementJob& job) {
+  job.ElementCount = static_cast<std::int16_t>(
+      AskElementCount(dialog, Cp("Введите количество микросхем : ")));
+  const auto [x, y] =
+      dialog.AskRealPair(Cp("Введите координаты базового отверстия Х Y : "));
+  job.BaseHole().X = x;
+  job.BaseHole().Y = y;
+  for (int i = 1; i <= job.ElementCount; ++i)
+    AskElement(dialog, job.Elements[static_cast<std::size_t>(i)], i, true);
+}
+
+std::string BrelProgram::TableTitle() const {
+  return Cp("           Параметры установки микросхем");
+}
+
+std::string BrelProgram::TableHeader() const {
+  return Cp("номер м/с    по X   по Y  код ИМС  угол установки\n");
+}
+
+std::string BrelProgram::TableRow(const PlacementJob& job, int element) const {
+  const Element& e = job.Elements[static_cast<std::size_t>(element)];
+  return "   " + NumericField(element, 2, false) + "      " +
+         NumericField(e.X, 4, false) + "     " + NumericField(e.Y, 4, false) +
+         "   " + NumericField(e.IcCode, 4, false) +
+         Cp(e.KeyOrientation == 1 ? "       ключ вниз" : "       ключ вверх");
+}
+
+std::string BrelProgram::CorrectionQuestion() const {
+  return Cp("Есть ли ошибка в координатах микросхем? (0-нет, 1-да)");
+}
+
+void BrelProgram::Correct(ConsoleDialog& dialog, PlacementJob& job) {
+  const int number = dialog.AskInteger(
+      Cp("Введите номер микросхемы с ошибочными параметрами :"), 0,
+      MaxElements);
+  AskElement(dialog, job.Elements[static_cast<std::size_t>(number)], number,
+             false);
+}
+
+void BrelProgram::BuildControlProgram(const PlacementJob& job,
+                                      RouteOrder& order,
+                                      ControlProgram& program) const {
+  order[0] = 0;
+  const int count = job.ElementCount < 0 ? 0 : job.ElementCount;
+  program.SetLineCount(count + 2);
+  const Element& base = job.BaseHole();
+
+  // The base hole's coordinates as they are; a negative one is written with
+  // "-" and its magnitude, as the moves are.
+  const auto signed_distance = [](std::string_view axis, double v) {
+    return std::string(axis) + (v < 0 ? "-" : "+") +
+           DistanceField(std::fabs(v));
+  };
+  program.Line(0) << signed_distance("X", base.X)
+                  << signed_distance("Y", base.Y) << Cp("SСУ2ПСПУС");
+
+  for (int m = 1; m <= count; ++m) {
+    const Element& e = job.Elements[static_cast<std::size_t>(order[m])];
+    const Element& p = job.Elements[static_cast<std::size_t>(order[m - 1])];
+    program.Line(m) << signed_distance("X", e.X - p.X)
+                    << signed_distance("Y", e.Y - p.Y) << "V"
+                    << NumericField(e.IcCode, 3, true)
+                    << Cp(e.KeyOrientation == 0 ? "SПСПУС" : "RПСПУС");
+  }
+
+  const Element& last = job.Elements[static_cast<std::size_t>(order[count])];
+  program.Line(count + 1) << "X-" << DistanceField(std::fabs(base.X - last.X))
+                          << "Y-" << DistanceField(std::fabs(base.Y - last.Y))
+                          << Cp("SСУ2ПСKHПУС");
+}
+
+void BrelProgram::DrawElementMark(GraphicsScreen& screen,
+                                  const PlacementJob& job, int element) const {
+  DrawChipMark(screen, job, element);
+}
+
+std::string BrelProgram::CompletionMessage() const {
+  return "report saved to file brel.bmp. Press Enter key to exit and enjoy... ;)";
+}
+
+}  // namespace pcb::brel

@@ -1,0 +1,65 @@
+#include "job.hpp"
+
+#include "program_listing.hpp"
+#include "report_bitmap.hpp"
+#include "route.hpp"
+#include "route_screen.hpp"
+
+namespace pcb {
+
+int AskElementCount(ConsoleDialog& dialog, std::string_view prompt) {
+  return dialog.AskInteger(prompt, 0, MaxElements);
+}
+
+void PrintParameterTable(const PlacementProgram& program, Console& console,
+                         const PlacementJob& job) {
+  console.EndLine();
+  console.WriteLine(program.TableTitle());
+  console.EndLine();
+  console.Write(program.TableHeader());
+  for (int i = 1; i <= job.ElementCount; ++i)
+    console.WriteLine(program.TableRow(job, i));
+}
+
+void RunCorrectionLoop(PlacementProgram& program, ConsoleDialog& dialog,
+                       PlacementJob& job) {
+  for (;;) {
+    PrintParameterTable(program, dialog.Out(), job);
+    dialog.Out().EndLine();
+    if (dialog.AskInteger(program.CorrectionQuestion()) == 0) return;
+    program.Correct(dialog, job);
+  }
+}
+
+int RunPlacement(PlacementProgram& program, Console& console,
+                 GraphicsScreen& screen, ProgramStarter& starter) {
+  program.StartUp();
+  console.Flush();
+  starter.Start(OutsideProgram);
+  console.ClearScreen();
+
+  PlacementJob job;
+  ConsoleDialog dialog(console);
+  try {
+    program.AskJob(dialog, job);
+    RunCorrectionLoop(program, dialog, job);
+  } catch (const InputEnded&) {
+    if (console.Column() != 0) console.EndLine();
+    console.WriteLine(Cp("Ввод закончился, задание введено не полностью."));
+    console.Flush();
+    return 1;
+  }
+
+  Route route = OptimizeRoute(job, console);
+  ControlProgram control_program;
+  program.BuildControlProgram(job, route.Order, control_program);
+  ListControlProgram(control_program, route.PathLength, console);
+
+  if (!DrawRouteScreen(program, screen, console, starter, job, route,
+                       control_program))
+    return 0;
+  return SaveReportBitmap(screen, console, program.ReportFileName(),
+                          program.CompletionMessage());
+}
+
+}  // namespace pcb

@@ -1,0 +1,99 @@
+// The job of a run and the run itself: the phases from start-up to exit that
+// the three programs share, and what each program supplies to them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "dialogue.hpp"
+#include "platform.hpp"
+
+namespace pcb {
+
+inline constexpr int MaxElements = 20;
+
+// One entry of the element table.  Every answer is kept as typed; which
+// fields a program uses is its own business.
+struct Element {
+  double X = 0;
+  double Y = 0;
+  double IcCode = 0;
+  double KeyOrientation = 0;
+  double LeadDiameter = 0;
+  double HoleSpacing = 0;
+  double ElementKind = 0;
+  double BodyDiameter = 0;
+  double InsertMethod = 0;
+  double Rotation = 0;
+  double FirstPocket = 0;
+  double LastPocket = 0;
+  double PresenceCheck = 0;
+};
+
+struct PlacementJob {
+  std::int16_t ElementCount = 0;
+  std::string ProgramName;  // code page 866
+  double TableCircle = 0;
+  // Entry 0 is the base hole, entries 1..ElementCount the elements.
+  std::array<Element, MaxElements + 1> Elements{};
+
+  Element& BaseHole() { return Elements[0]; }
+  const Element& BaseHole() const { return Elements[0]; }
+};
+
+// Route positions 0..20 of element numbers; position 0 is the start.
+using RouteOrder = std::array<std::int16_t, MaxElements + 1>;
+
+class ControlProgram;
+
+// What a program adds to the shared run.
+class PlacementProgram {
+ public:
+  virtual ~PlacementProgram() = default;
+
+  // Start-up work before the first start of "rk.com".
+  virtual void StartUp() {}
+  // The questions of the dialogue: the job's own data, then every element.
+  virtual void AskJob(ConsoleDialog& dialog, PlacementJob& job) = 0;
+
+  // The parameter table: title and header as written (line ends included
+  // where the header has them) and one row per element, without line end.
+  virtual std::string TableTitle() const = 0;
+  virtual std::string TableHeader() const = 0;
+  virtual std::string TableRow(const PlacementJob& job, int element) const = 0;
+  virtual std::string CorrectionQuestion() const = 0;
+  // After a correction answer other than 0: choose the element and ask its
+  // questions again.
+  virtual void Correct(ConsoleDialog& dialog, PlacementJob& job) = 0;
+
+  virtual void BuildControlProgram(const PlacementJob& job, RouteOrder& order,
+                                   ControlProgram& program) const = 0;
+
+  // The element's mark on the route screen.
+  virtual void DrawElementMark(GraphicsScreen& screen, const PlacementJob& job,
+                               int element) const = 0;
+  // Horizontal pitch of the order numbers on the route screen.
+  virtual int OrderPitch() const = 0;
+  virtual std::string ReportFileName() const = 0;
+  virtual std::string CompletionMessage() const = 0;
+};
+
+// The correction loop: the table, the correction question, a correction,
+// until the answer is 0.
+void RunCorrectionLoop(PlacementProgram& program, ConsoleDialog& dialog,
+                       PlacementJob& job);
+void PrintParameterTable(const PlacementProgram& program, Console& console,
+                         const PlacementJob& job);
+
+// One planning run from start-up to exit; returns the exit status.
+int RunPlacement(PlacementProgram& program, Console& console,
+                 GraphicsScreen& screen, ProgramStarter& starter);
+
+// The count of elements: a whole number of 0 to MaxElements.
+int AskElementCount(ConsoleDialog& dialog, std::string_view prompt);
+
+// The outside program started at start-up and when the screen opens.
+inline constexpr std::string_view OutsideProgram = "rk.com";
+
+}  // namespace pcb

@@ -1,0 +1,33 @@
+// The report: the route screen as a 640 x 480 black-on-white 1-bit BMP.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "job.hpp"
+#include "platform.hpp"
+
+namespace pcb {
+
+inline constexpr std::size_t ReportHeaderSize = 62;
+inline constexpr std::size_t ReportSize = ReportHeaderSize + 480 * 80;
+
+using ReportBytes = std::array<std::uint8_t, ReportSize>;
+
+// The bytes of the report file for the pixels of the screen: bottom row
+// first, the leftmost pixel in the high bit, 0 for a drawn pixel.
+ReportBytes EncodeReportBitmap(const GraphicsScreen& screen);
+
+// Writes the bytes to the file, replacing an old one only once the new one is
+// complete.  Returns an empty text on success, otherwise the reason.
+std::string WriteReportFile(const std::string& file_name,
+                            const ReportBytes& bytes);
+
+// Saves the screen as the report, draws the completion message, waits for
+// Enter and closes the screen.  Returns the exit status of the run.
+int SaveReportBitmap(GraphicsScreen& screen, Console& console,
+                     const std::string& file_name, std::string_view message);
+
+}  // namespace pcb

@@ -1,0 +1,87 @@
+#include "dialogue.hpp"
+
+#include <gtest/gtest.h>
+
+namespace pcb {
+namespace {
+
+TEST(ParseReal, TakesPointNumbersOnly) {
+  const struct {
+    const char* token;
+    std::optional<double> value;
+  } cases[] = {
+      {"12.5", 12.5}, {"-0.5", -0.5}, {"+3", 3},      {".25", 0.25},
+      {"1e2", 100},   {"2.5E-1", 0.25}, {"007", 7},   {"1e-400", 0},
+      {"5.", {}},     {".", {}},      {"abc", {}},    {"1,5", {}},
+      {"--5", {}},    {"1e", {}},     {"1e+", {}},    {"1e999", {}},
+      {"0x10", {}},   {"inf", {}},    {"nan", {}},    {"12a", {}},
+      {"+", {}},      {"", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParseReal(c.token), c.value) << c.token;
+}
+
+TEST(ParseInteger, TakesSixteenBitWholeNumbers) {
+  const struct {
+    const char* token;
+    std::optional<int> value;
+  } cases[] = {
+      {"0", 0},         {"+5", 5},        {"-32768", -32768}, {"32767", 32767},
+      {"32768", {}},    {"-32769", {}},   {"99999999999999999999", {}},
+      {"1.0", {}},      {"1e1", {}},      {"x", {}},          {"-", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParseInteger(c.token), c.value) << c.token;
+}
+
+TEST(ConsoleDialog, AsksAgainUntilTheAnswerIsAccepted) {
+  MemoryConsole console("-0.5\nabc 7\n\n  250.01\n250 junk\n");
+  ConsoleDialog dialog(console);
+  EXPECT_EQ(dialog.AskReal("X : ", [](double v) { return v >= 0 && v <= 250; }),
+            250);
+  // Four prompts: the refused -0.5, abc (its 7 is discarded), 250.01, 250.
+  EXPECT_EQ(console.Output(), "X : X : X : X : ");
+}
+
+TEST(ConsoleDialog, ReadsTwoNumbersFromOneLineOrTwo) {
+  MemoryConsole console("12.5\n30\n7 3 rest\n1 x\n4 5\n");
+  ConsoleDialog dialog(console);
+  EXPECT_EQ(dialog.AskRealPair("P : "), std::make_pair(12.5, 30.0));
+  EXPECT_EQ(dialog.AskRealPair("P : "), std::make_pair(7.0, 3.0));
+  // A bad second number asks the whole question again.
+  EXPECT_EQ(dialog.AskRealPair("P : "), std::make_pair(4.0, 5.0));
+  EXPECT_EQ(console.Output(), "P : P : P : P : ");
+}
+
+TEST(ConsoleDialog, DiscardsTheRestOfTheLineAfterTheLastNumber) {
+  MemoryConsole console("5 7\n3\n");
+  ConsoleDialog dialog(console);
+  EXPECT_EQ(dialog.AskInteger("N : ", 0, 20), 5);
+  EXPECT_EQ(dialog.AskInteger("N : ", 0, 20), 3);
+}
+
+TEST(ConsoleDialog, AsksIntegersAgainOutsideTheirRange) {
+  MemoryConsole console("21\n-1\n1.5\n40000\n20\n");
+  ConsoleDialog dialog(console);
+  EXPECT_EQ(dialog.AskInteger("N : ", 0, 20), 20);
+  EXPECT_EQ(console.Output(), "N : N : N : N : N : ");
+}
+
+TEST(ConsoleDialog, TakesTheWholeLineAsText) {
+  MemoryConsole console("  name with blanks  \n\n");
+  ConsoleDialog dialog(console);
+  EXPECT_EQ(dialog.AskText("Name : "), "  name with blanks  ");
+  EXPECT_EQ(dialog.AskText("Name : "), "");
+}
+
+TEST(ConsoleDialog, ReportsTheEndOfInput) {
+  for (const char* input : {"", "\n\n", "abc\n", "12.5"}) {
+    MemoryConsole console(input);
+    ConsoleDialog dialog(console);
+    EXPECT_THROW(dialog.AskRealPair("P : "), InputEnded) << input;
+  }
+  MemoryConsole console("");
+  ConsoleDialog dialog(console);
+  EXPECT_THROW(dialog.AskText("Name : "), InputEnded);
+}
+
+}  // namespace
+}  // namespace pcb

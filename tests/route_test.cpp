@@ -1,0 +1,109 @@
+#include "route.hpp"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace pcb {
+namespace {
+
+struct RouteCase {
+  const char* name;
+  std::vector<std::pair<double, double>> elements;
+  std::vector<int> order;
+  double path_length;
+};
+
+PlacementJob JobOf(const std::vector<std::pair<double, double>>& elements) {
+  PlacementJob job;
+  job.ElementCount = static_cast<std::int16_t>(elements.size());
+  for (std::size_t i = 0; i < elements.size(); ++i) {
+    job.Elements[i + 1].X = elements[i].first;
+    job.Elements[i + 1].Y = elements[i].second;
+  }
+  return job;
+}
+
+std::string OrderLine(const std::vector<int>& order) {
+  std::string line;
+  for (const int e : order) {
+    const std::string number = std::to_string(e);
+    line += std::string(4 - number.size(), ' ') + number;
+  }
+  return line;
+}
+
+TEST(OptimizeRoute, WalksToTheNearestAndBreaksTiesByColumnTotal) {
+  const RouteCase cases[] = {
+      {"three elements, a tie from the origin",
+       {{20, 10}, {10, 20}, {60, 10}}, {2, 1, 3}, 70},
+      {"equal distances and equal totals: the lower number",
+       {{10, 20}, {20, 10}}, {1, 2}, 30},
+      {"Chebyshev distance", {{30, 40}}, {1}, 40},
+      {"an element at the origin is no candidate from it",
+       {{0, 0}, {10, 5}}, {2, 1}, 20},
+      {"the worked example", {{30, 150}, {100, 50}}, {2, 1}, 200},
+      {"no element", {}, {}, 0},
+      // Nothing qualifies: every element shares the current place.  The
+      // lowest-numbered element left is taken over a leg of length 0.
+      {"all at the origin", {{0, 0}, {0, 0}, {0, 0}}, {1, 2, 3}, 0},
+      {"the last two share a place", {{10, 10}, {50, 50}, {50, 50}}, {1, 2, 3}, 50},
+      // Farther than 10000: taken all the same, its leg counted.
+      {"beyond the bound", {{20000, 0}, {5, 5}}, {2, 1}, 5 + 19995},
+      {"exactly at the bound is a candidate", {{10000, 0}}, {1}, 10000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryConsole console;
+    PlacementJob job = JobOf(c.elements);
+    job.BaseHole().X = 123;  // the base hole plays no part
+    job.BaseHole().Y = 45;
+    const Route route = OptimizeRoute(job, console);
+    EXPECT_EQ(console.Output(),
+              "      Оптимизированный путь координатного стола\n" +
+                  OrderLine(c.order) + "\n");
+    for (std::size_t k = 0; k < c.order.size(); ++k)
+      EXPECT_EQ(route.Order[k + 1], c.order[k]) << k;
+    EXPECT_EQ(route.Order[0], 0);
+    EXPECT_EQ(route.PathLength, c.path_length);
+  }
+}
+
+TEST(OptimizeRoute, TwentyElementsFillTheOrderRowExactly) {
+  std::vector<std::pair<double, double>> elements;
+  for (int i = 0; i < 20; ++i) elements.push_back({10.0 * (20 - i), 3.0 * i});
+  MemoryConsole console;
+  const Route route = OptimizeRoute(JobOf(elements), console);
+  std::vector<bool> seen(21, false);
+  for (int k = 1; k <= 20; ++k) seen[static_cast<std::size_t>(route.Order[k])] = true;
+  for (int e = 1; e <= 20; ++e) EXPECT_TRUE(seen[static_cast<std::size_t>(e)]) << e;
+  // The 80 characters fill the row, so the line end leaves an empty row.
+  const std::string out = console.Output();
+  const std::string heading = "      Оптимизированный путь координатного стола\n";
+  ASSERT_EQ(out.substr(0, heading.size()), heading);
+  EXPECT_EQ(out.size() - heading.size(), 82u);
+  EXPECT_EQ(out.substr(out.size() - 2), "\n\n");
+}
+
+TEST(OptimizeRoute, VisitsEveryElementOnceWhateverTheInput) {
+  // Elements on few places, so that many steps find nothing that qualifies.
+  for (unsigned seed = 1; seed <= 200; ++seed) {
+    std::vector<std::pair<double, double>> elements;
+    unsigned state = seed;
+    const int count = static_cast<int>(seed % 21);
+    for (int i = 0; i < count; ++i) {
+      state = state * 1103515245u + 12345u;
+      elements.push_back({static_cast<double>((state >> 16) % 3) * 20000,
+                          static_cast<double>((state >> 20) % 2) * 5});
+    }
+    MemoryConsole console;
+    const Route route = OptimizeRoute(JobOf(elements), console);
+    std::vector<int> visits(21, 0);
+    for (int k = 1; k <= count; ++k) ++visits[static_cast<std::size_t>(route.Order[k])];
+    for (int e = 1; e <= count; ++e)
+      EXPECT_EQ(visits[static_cast<std::size_t>(e)], 1) << "seed " << seed;
+  }
+}
+
+}  // namespace
+}  // namespace pcb
