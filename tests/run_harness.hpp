@@ -1,0 +1,73 @@
+// Runs a program's whole planning run in-process: the job typed on an
+// in-memory console, the route screen drawn in memory, the outside program's
+// starts recorded.  The report is written into a fresh directory.
+#pragma once
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "job.hpp"
+#include "platform.hpp"
+
+namespace pcb::testing {
+
+struct RunResult {
+  std::string output;  // the console transcript, UTF-8
+  int status = -1;
+  std::vector<std::string> starts;
+  bool screen_opened = false;
+  bool screen_closed = false;
+  Surface screen;               // as drawn, completion message included
+  std::vector<char> report;     // the report file's bytes, empty if none
+  bool report_written = false;
+};
+
+// A fresh working directory for one run, removed afterwards.
+class ScratchDirectory {
+ public:
+  ScratchDirectory() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "pcb-run-XXXXXX").string();
+    path_ = mkdtemp(pattern.data());
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(path_);
+  }
+  ~ScratchDirectory() {
+    std::filesystem::current_path(previous_);
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+  std::filesystem::path previous_;
+};
+
+inline RunResult RunProgram(PlacementProgram& program, const std::string& input,
+                            int screen_open_result = 0) {
+  ScratchDirectory directory;
+  MemoryConsole console(input);
+  MemoryScreen screen(screen_open_result);
+  RecordingStarter starter;
+  RunResult result;
+  result.status = RunPlacement(program, console, screen, starter);
+  result.output = console.Output();
+  result.starts = starter.starts;
+  result.screen_opened = screen.WasOpened();
+  result.screen_closed = screen.WasClosed();
+  result.screen = screen.Pixels();
+  std::ifstream file(program.ReportFileName(), std::ios::binary);
+  if (file) {
+    result.report_written = true;
+    result.report.assign(std::istreambuf_iterator<char>(file), {});
+  }
+  return result;
+}
+
+}  // namespace pcb::testing
