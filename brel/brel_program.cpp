@@ -9,13 +9,7 @@ namespace pcb::brel {
 
 namespace {
 
-bool InField(double v) { return v >= 0 && v <= 250; }
-bool ZeroOrOne(double v) { return v == 0 || v == 1; }
-
-std::string ElementPrompt(int number, std::string_view axis_text) {
-  return Cp("Введите координаты микросхемы No") + std::to_string(number) +
-         Cp(axis_text);
-}
+std::string CoordinatesLeadIn() { return Cp("Введите координаты микросхемы No"); }
 
 }  // namespace
 
@@ -29,11 +23,7 @@ std::string DistanceField(double d) {
 
 void BrelProgram::AskElement(ConsoleDialog& dialog, Element& element,
                              int number, bool checked) const {
-  const auto any = [](double) { return true; };
-  element.X = dialog.AskReal(ElementPrompt(number, " по оси X : "),
-                             checked ? ConsoleDialog::Accept(InField) : any);
-  element.Y = dialog.AskReal(ElementPrompt(number, " по оси Y : "),
-                             checked ? ConsoleDialog::Accept(InField) : any);
+  AskCoordinates(dialog, element, CoordinatesLeadIn(), number, checked);
   element.IcCode = dialog.AskReal(
       Cp("Введите кодирование типа ИМС в кодовой планке касеты [0...999] : "),
       [](double v) { return v >= 0 && v <= 999; });
@@ -45,10 +35,7 @@ void BrelProgram::AskElement(ConsoleDialog& dialog, Element& element,
 void BrelProgram::AskJob(ConsoleDialog& dialog, PlacementJob& job) {
   job.ElementCount = static_cast<std::int16_t>(
       AskElementCount(dialog, Cp("Введите количество микросхем : ")));
-  const auto [x, y] =
-      dialog.AskRealPair(Cp("Введите координаты базового отверстия Х Y : "));
-  job.BaseHole().X = x;
-  job.BaseHole().Y = y;
+  AskBaseHole(dialog, job);
   for (int i = 1; i <= job.ElementCount; ++i)
     AskElement(dialog, job.Elements[static_cast<std::size_t>(i)], i, true);
 }

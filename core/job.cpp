@@ -11,6 +11,35 @@ int AskElementCount(ConsoleDialog& dialog, std::string_view prompt) {
   return dialog.AskInteger(prompt, 0, MaxElements);
 }
 
+void AskBaseHole(ConsoleDialog& dialog, PlacementJob& job) {
+  const auto [x, y] =
+      dialog.AskRealPair(Cp("Введите координаты базового отверстия Х Y : "));
+  job.BaseHole().X = x;
+  job.BaseHole().Y = y;
+}
+
+void AskTableCircle(ConsoleDialog& dialog, PlacementJob& job) {
+  job.TableCircle = dialog.AskReal(Cp("Задайте номер окружности стола :"),
+                                   [](double v) { return v > 0 && v <= 4; });
+}
+
+void AskProgramName(ConsoleDialog& dialog, PlacementJob& job) {
+  job.ProgramName = dialog.AskText(Cp("Введите имя программы : "));
+}
+
+void AskCoordinates(ConsoleDialog& dialog, Element& element,
+                    std::string_view lead_in, int number, bool checked) {
+  const auto accept = checked ? ConsoleDialog::Accept(InField)
+                              : ConsoleDialog::Accept([](double) { return true; });
+  const std::string prompt = std::string(lead_in) + std::to_string(number);
+  element.X = dialog.AskReal(prompt + Cp(" по оси X : "), accept);
+  element.Y = dialog.AskReal(prompt + Cp(" по оси Y : "), accept);
+}
+
+int LastElementNumber(const PlacementJob& job) {
+  return job.ElementCount >= 1 ? job.ElementCount : 0;
+}
+
 void PrintParameterTable(const PlacementProgram& program, Console& console,
                          const PlacementJob& job) {
   console.EndLine();

@@ -90,8 +90,27 @@ void PrintParameterTable(const PlacementProgram& program, Console& console,
 int RunPlacement(PlacementProgram& program, Console& console,
                  GraphicsScreen& screen, ProgramStarter& starter);
 
+// Questions that the programs share.
+
 // The count of elements: a whole number of 0 to MaxElements.
 int AskElementCount(ConsoleDialog& dialog, std::string_view prompt);
+// The base hole's X and Y, from one line or two, unchecked.
+void AskBaseHole(ConsoleDialog& dialog, PlacementJob& job);
+// The table circle number, 0 < value <= 4.
+void AskTableCircle(ConsoleDialog& dialog, PlacementJob& job);
+// The name of the control program: the whole typed line.
+void AskProgramName(ConsoleDialog& dialog, PlacementJob& job);
+// An element's X and Y, with the prompts `lead_in` + number + " по оси X : "
+// (and Y); checked for the 0..250 field unless told otherwise.
+void AskCoordinates(ConsoleDialog& dialog, Element& element,
+                    std::string_view lead_in, int number, bool checked = true);
+// The element that a correction re-enters where no question chooses it: the
+// last one, or the base hole entry when there is none.
+int LastElementNumber(const PlacementJob& job);
+
+// Accepted answers.
+inline bool ZeroOrOne(double v) { return v == 0 || v == 1; }
+inline bool InField(double v) { return v >= 0 && v <= 250; }
 
 // The outside program started at start-up and when the screen opens.
 inline constexpr std::string_view OutsideProgram = "rk.com";
