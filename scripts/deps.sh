@@ -1,0 +1,26 @@
+# Installs the Debian packages named as arguments that are not installed yet.
+# Sourced by the other scripts.
+pcb_install_packages() {
+  local missing=()
+  local package
+  for package in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$package")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}" >&2
+  local sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get update -qq >&2
+  "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+}
+
+# What building the programs needs: the compiler and CMake, SDL2 for the
+# window, the console font the screen's glyphs come from, GoogleTest.
+PCB_BUILD_PACKAGES=(g++ make cmake pkg-config libsdl2-dev console-setup-linux gzip libgtest-dev)
+# What the tests need besides: a real terminal (tmux), a real X display with
+# screenshots and key presses (Xvfb, ImageMagick, xdotool), python3 for the
+# reference model.
+PCB_TEST_PACKAGES=(python3 tmux xvfb xauth imagemagick xdotool x11-utils)
