@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Whole runs of a program as an operator starts it, with the job fed from a
+# file:  whole_run_test.sh PROGRAM REPORT_FILE JOB_FILE
+#  - with the offscreen screen: exit 0, a report of 38462 bytes, and the
+#    outside program "rk.com" of the current directory started twice;
+#  - with no display at all: "Graphics error:", exit 0, no report, one start;
+#  - without "rk.com": the same run;
+#  - a report that cannot be written: one line naming it, exit 1;
+#  - an input that ends early: exit 1, no report.
+set -euo pipefail
+program="$1"
+report="$2"
+job="$3"
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+fresh() {
+  local dir
+  dir="$(mktemp -d)"
+  printf '#!/bin/sh\necho "started with %s arguments" >> starts.log\n' '$#' > "$dir/rk.com"
+  chmod +x "$dir/rk.com"
+  echo "$dir"
+}
+starts() { if [ -f "$1/starts.log" ]; then wc -l < "$1/starts.log"; else echo 0; fi; }
+
+# The offscreen screen: the batch mode.
+dir="$(fresh)"
+( cd "$dir" && SDL_VIDEODRIVER=offscreen "$program" < "$job" > out.txt 2> err.txt ) && status=0 || status=$?
+[ "$status" = 0 ] || fail "offscreen run: exit $status"
+[ -f "$dir/$report" ] && [ "$(stat -c %s "$dir/$report")" = 38462 ] || fail "offscreen run: no 38462-byte $report"
+[ "$(starts "$dir")" = 2 ] || fail "offscreen run: rk.com started $(starts "$dir") times, not 2"
+grep -q '^started with 0 arguments$' "$dir/starts.log" 2>/dev/null || fail "rk.com got arguments"
+grep -q '^press enter key to continue$' "$dir/out.txt" || fail "offscreen run: no listing"
+# Again in the same directory: the report is replaced, nothing else is left.
+( cd "$dir" && SDL_VIDEODRIVER=offscreen "$program" < "$job" > /dev/null 2>&1 ) || fail "second run failed"
+extra="$(cd "$dir" && ls -A | grep -v -x -e "$report" -e rk.com -e starts.log -e out.txt -e err.txt || true)"
+[ -z "$extra" ] || fail "files left behind: $extra"
+rm -rf "$dir"
+
+# No display: the screen cannot be opened.
+dir="$(fresh)"
+( cd "$dir" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$program" < "$job" > out.txt 2> err.txt ) && status=0 || status=$?
+[ "$status" = 0 ] || fail "no display: exit $status"
+[ ! -e "$dir/$report" ] || fail "no display: a report was written"
+[ "$(starts "$dir")" = 1 ] || fail "no display: rk.com started $(starts "$dir") times, not 1"
+last="$(tail -n 3 "$dir/out.txt" | tr -d '\n')"
+case "$last" in
+  "Graphics error:"*SDL_VIDEODRIVER=offscreen*) ;;
+  *) fail "no display: the last lines are not the graphics error: $last" ;;
+esac
+rm -rf "$dir"
+
+# No rk.com: nothing changes.
+dir="$(fresh)"
+rm "$dir/rk.com"
+( cd "$dir" && SDL_VIDEODRIVER=offscreen "$program" < "$job" > /dev/null 2>&1 ) || fail "run without rk.com failed"
+[ -f "$dir/$report" ] || fail "run without rk.com: no report"
+rm -rf "$dir"
+
+# The report cannot be written.
+dir="$(fresh)"
+mkdir "$dir/$report"
+( cd "$dir" && SDL_VIDEODRIVER=offscreen "$program" < "$job" > out.txt 2>&1 ) && status=0 || status=$?
+[ "$status" = 1 ] || fail "unwritable report: exit $status, not 1"
+grep -q "^Cannot write report file $report: " "$dir/out.txt" || fail "unwritable report: no message"
+rm -rf "$dir"
+
+# The input ends before the job is complete.
+dir="$(fresh)"
+( cd "$dir" && head -c 5 "$job" | SDL_VIDEODRIVER=offscreen "$program" > out.txt 2>&1 ) && status=0 || status=$?
+[ "$status" = 1 ] || fail "early end: exit $status, not 1"
+[ ! -e "$dir/$report" ] || fail "early end: a report was written"
+rm -rf "$dir"
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures checks failed"
+  exit 1
+fi
+echo "all whole-run checks passed"
