@@ -1,1 +1,7 @@
-int main() { return 0; }
+#include "melkan_program.hpp"
+#include "run_main.hpp"
+
+int main() {
+  pcb::melkan::MelkanProgram program;
+  return pcb::RunMain(program, "melkan");
+}

@@ -1,1 +1,112 @@
-// placeholder
+#include "melkan_program.hpp"
+
+#include <cmath>
+
+#include "route_screen.hpp"
+
+namespace pcb::melkan {
+
+namespace {
+
+// A coordinate in hundredths, six digits with zero fill.
+std::string Hundredths(double v) { return NumericField(v / 0.01, 6, true); }
+
+}  // namespace
+
+void MelkanProgram::AskElement(ConsoleDialog& dialog, Element& element,
+                               int number) const {
+  AskCoordinates(dialog, element, Cp("Введите координаты микросхемы No"),
+                 number);
+  element.KeyOrientation = dialog.AskReal(
+      Cp("Микросхема расположена ключом вверх (0) или ключом вниз (1)? "),
+      ZeroOrOne);
+  // The pockets are taken as typed: no range, and the first may lie above
+  // the last.
+  const auto [first, last] = dialog.AskRealPair(Cp(
+      "Введите номер первого и последнего карманов расположения ИМС данного "
+      "типа : "));
+  element.FirstPocket = first;
+  element.LastPocket = last;
+  element.PresenceCheck = dialog.AskReal(
+      Cp("Микросхему установить с контролем наличия (1) или без контроля "
+         "наличия (0)? "),
+      ZeroOrOne);
+}
+
+void MelkanProgram::AskJob(ConsoleDialog& dialog, PlacementJob& job) {
+  AskProgramName(dialog, job);
+  job.ElementCount = static_cast<std::int16_t>(
+      AskElementCount(dialog, Cp("Введите количество микросхем : ")));
+  AskBaseHole(dialog, job);
+  AskTableCircle(dialog, job);
+  for (int i = 1; i <= job.ElementCount; ++i)
+    AskElement(dialog, job.Elements[static_cast<std::size_t>(i)], i);
+}
+
+std::string MelkanProgram::TableTitle() const {
+  return Cp("           Параметры установки микросхем");
+}
+
+std::string MelkanProgram::TableHeader() const {
+  // 80 characters: the console breaks the row after the last of them, so the
+  // line end leaves an empty row before the first element.
+  return Cp("номер м/с   по X  по Y  угол установки   номера карманов ИМС    "
+            "контроль наличия\n");
+}
+
+std::string MelkanProgram::TableRow(const PlacementJob& job,
+                                    int element) const {
+  const Element& e = job.Elements[static_cast<std::size_t>(element)];
+  return "   " + NumericField(element, 2, false) + "    " +
+         NumericField(e.X, 4, false) + "    " + NumericField(e.Y, 4, false) +
+         Cp(e.KeyOrientation == 1 ? "     ключ вниз " : "     ключ вверх") +
+         "      " + NumericField(e.FirstPocket, 4, false) + "   " +
+         NumericField(e.LastPocket, 4, false) +
+         Cp(e.PresenceCheck == 1 ? "              с контролем "
+                                 : "              без контроля");
+}
+
+std::string MelkanProgram::CorrectionQuestion() const {
+  return Cp("Есть ли ошибка в параметрах установки микросхем? (0-нет, 1-да)");
+}
+
+void MelkanProgram::Correct(ConsoleDialog& dialog, PlacementJob& job) {
+  const int number = LastElementNumber(job);
+  AskElement(dialog, job.Elements[static_cast<std::size_t>(number)], number);
+}
+
+void MelkanProgram::BuildControlProgram(const PlacementJob& job,
+                                        RouteOrder& order,
+                                        ControlProgram& program) const {
+  order[0] = 0;
+  const int count = job.ElementCount < 0 ? 0
+                    : job.ElementCount > MaxElements ? MaxElements
+                                                     : job.ElementCount;
+  program.SetLineCount(count + 2);
+
+  program.Line(0) << job.ProgramName;
+  const Element& base = job.BaseHole();
+  program.Line(1) << "01X" << Hundredths(base.X) << "Y" << Hundredths(base.Y);
+
+  for (int m = 1; m <= count; ++m) {
+    const Element& e = job.Elements[static_cast<std::size_t>(order[m])];
+    program.Line(m + 1) << "X" << Hundredths(std::fabs(e.X)) << "Y"
+                        << Hundredths(std::fabs(e.Y)) << "Z"
+                        << NumericField(e.FirstPocket, 2, true) << "Z"
+                        << NumericField(e.LastPocket, 2, true)
+                        << (e.PresenceCheck == 1 ? "AC" : "");
+  }
+}
+
+void MelkanProgram::DrawElementMark(GraphicsScreen& screen,
+                                    const PlacementJob& job,
+                                    int element) const {
+  DrawChipMark(screen, job, element);
+}
+
+std::string MelkanProgram::CompletionMessage() const {
+  return "Report saved to file MELKAN.bmp. Press Enter key to exit and "
+         "enjoy... ;)";
+}
+
+}  // namespace pcb::melkan
