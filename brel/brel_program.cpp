@@ -36,7 +36,7 @@ void BrelProgram::AskJob(ConsoleDialog& dialog, PlacementJob& job) {
   job.ElementCount = static_cast<std::int16_t>(
       AskElementCount(dialog, Cp("Введите количество микросхем : ")));
   AskBaseHole(dialog, job);
-  for (int i = 1; i <= job.ElementCount; ++i)
+  for (int i = 1; i <= job.Count(); ++i)
     AskElement(dialog, job.Elements[static_cast<std::size_t>(i)], i, true);
 }
 
@@ -72,7 +72,7 @@ void BrelProgram::BuildControlProgram(const PlacementJob& job,
                                       RouteOrder& order,
                                       ControlProgram& program) const {
   order[0] = 0;
-  const int count = job.ElementCount < 0 ? 0 : job.ElementCount;
+  const int count = job.Count();
   program.SetLineCount(count + 2);
   const Element& base = job.BaseHole();
 

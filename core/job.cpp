@@ -46,7 +46,7 @@ void PrintParameterTable(const PlacementProgram& program, Console& console,
   console.WriteLine(program.TableTitle());
   console.EndLine();
   console.Write(program.TableHeader());
-  for (int i = 1; i <= job.ElementCount; ++i)
+  for (int i = 1; i <= job.Count(); ++i)
     console.WriteLine(program.TableRow(job, i));
 }
 

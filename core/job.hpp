@@ -38,6 +38,10 @@ struct PlacementJob {
   // Entry 0 is the base hole, entries 1..ElementCount the elements.
   std::array<Element, MaxElements + 1> Elements{};
 
+  // The elements in use, 1..Count(): the count held within 0..MaxElements.
+  int Count() const {
+    return ElementCount < 0 ? 0 : (ElementCount > MaxElements ? MaxElements : ElementCount);
+  }
   Element& BaseHole() { return Elements[0]; }
   const Element& BaseHole() const { return Elements[0]; }
 };

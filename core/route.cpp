@@ -17,7 +17,7 @@ constexpr int Points = MaxElements + 1;
 }  // namespace
 
 Route OptimizeRoute(const PlacementJob& job, Console& console) {
-  const int count = job.ElementCount < 0 ? 0 : job.ElementCount;
+  const int count = job.Count();
 
   std::array<Point, Points> route_points{};
   for (int i = 1; i <= count; ++i)

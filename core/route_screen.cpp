@@ -52,7 +52,7 @@ bool DrawRouteScreen(const PlacementProgram& program, GraphicsScreen& screen,
   screen.Text(260, oy + 5, "250");
   screen.Text(0, oy - 250, "250");
 
-  const int count = job.ElementCount < 0 ? 0 : job.ElementCount;
+  const int count = job.Count();
   for (int i = 1; i <= count; ++i) program.DrawElementMark(screen, job, i);
 
   for (int k = 0; k < control_program.LineCount(); ++k)

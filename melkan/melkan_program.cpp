@@ -39,7 +39,7 @@ void MelkanProgram::AskJob(ConsoleDialog& dialog, PlacementJob& job) {
       AskElementCount(dialog, Cp("Введите количество микросхем : ")));
   AskBaseHole(dialog, job);
   AskTableCircle(dialog, job);
-  for (int i = 1; i <= job.ElementCount; ++i)
+  for (int i = 1; i <= job.Count(); ++i)
     AskElement(dialog, job.Elements[static_cast<std::size_t>(i)], i);
 }
 
@@ -79,9 +79,7 @@ void MelkanProgram::BuildControlProgram(const PlacementJob& job,
                                         RouteOrder& order,
                                         ControlProgram& program) const {
   order[0] = 0;
-  const int count = job.ElementCount < 0 ? 0
-                    : job.ElementCount > MaxElements ? MaxElements
-                                                     : job.ElementCount;
+  const int count = job.Count();
   program.SetLineCount(count + 2);
 
   program.Line(0) << job.ProgramName;
