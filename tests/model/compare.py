@@ -180,7 +180,10 @@ class Gen:
 
     def count_q(self):
         n = self.count()
-        self.int_q(self.pick([str(n), str(n), "+%d" % n, "0%d" % n]),
+        forms = [str(n), str(n), "+%d" % n, "0%d" % n]
+        if n == 0:
+            forms.append("-0")
+        self.int_q(self.pick(forms),
                    ["21", "-1", "25", "100", "-32768"])
         return n
 
@@ -250,7 +253,8 @@ class Gen:
             k = self.pick([0, self.rng.randint(1, max(n, 1)),
                            self.rng.randint(1, max(n, 1)),
                            self.rng.randint(min(n + 1, 20), 20)])
-            self.int_q(str(k), ["21", "-1", "100", "32767"])
+            self.int_q(self.pick([str(k), str(k), "+%d" % k, "0%d" % k]),
+                       ["21", "-1", "100", "32767", "-32768"])
             self.real_q(self.any_coord(), p=0.1)
             self.real_q(self.any_coord(), p=0.1)
             self.real_q(self.pick(["0", "999", "12.5", "7", "500"]),
@@ -342,6 +346,13 @@ def make_case(seed, index, program):
 FLIP = bytes(range(255, -1, -1))
 
 
+def _cell_byte(rows, offset, x):
+    """The 8 pixels x..x+7 of the row that starts at offset."""
+    q, shift = divmod(x, 8)
+    word = (rows[offset + q] << 8) | (rows[offset + q + 1] if q < 79 else 0)
+    return (word >> (8 - shift)) & 0xFF
+
+
 def check_report(res, data):
     """None when the report agrees with the model outside the text cells,
     else a description of the first difference."""
@@ -358,6 +369,13 @@ def check_report(res, data):
     mask = int.from_bytes(model.pack_rows(res.mask), "big")
     diff = (actual ^ expected) & ~mask & ((1 << bits) - 1)
     if not diff:
+        rows = data[62:].translate(FLIP)
+        for x, y in res.glyph_cells:
+            base = (479 - y) * 80
+            if not any(_cell_byte(rows, base - 80 * dy, x)
+                       for dy in range(8)):
+                return ("no drawn pixel in the text cell at x=%d y=%d" %
+                        (x, y))
         return None
     p = bits - diff.bit_length()
     y = 479 - p // 640

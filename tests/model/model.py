@@ -596,6 +596,7 @@ class Screen:
     def __init__(self):
         self.pix = bytearray(WIDTH * HEIGHT)
         self.mask = bytearray(WIDTH * HEIGHT)
+        self.glyph_cells = []
 
     def _hline(self, x1, x2, y):
         if not 0 <= y < HEIGHT:
@@ -637,11 +638,16 @@ class Screen:
             self.pix[y * WIDTH + x] = 1
 
     def text(self, x, y, s):
-        """Text glyphs are not modelled: their cells are masked."""
+        """Text glyphs are not modelled: their cells are masked. The cells
+        of visible characters that lie wholly on the screen are noted: each
+        of them must show at least one drawn pixel."""
         for i in range(len(s)):
             cx = x + 8 * i
             if cx >= WIDTH:
                 break
+            if (s[i] not in " \u00a0" and cx >= 0 and cx + 8 <= WIDTH
+                    and y >= 0 and y + 8 <= HEIGHT):
+                self.glyph_cells.append((cx, y))
             for yy in range(max(y, 0), min(y + 8, HEIGHT)):
                 lo = max(cx, 0)
                 hi = min(cx + 8, WIDTH)
@@ -739,6 +745,7 @@ class Result:
         self.report_name = None
         self.pixels = None      # bytearray 640*480, index y*640+x, 1 = drawn
         self.mask = None        # same shape, 1 = text cell, not compared
+        self.glyph_cells = None  # top-left corners of visible characters
         self.rk_starts = 1
         self.fallback_steps = 0  # route steps without a qualifying candidate
 
@@ -787,5 +794,6 @@ def run(program, input_text):
     res.report_name = REPORT_NAMES[program]
     res.pixels = scr.pix
     res.mask = scr.mask
+    res.glyph_cells = scr.glyph_cells
     res.rk_starts = 2
     return res
