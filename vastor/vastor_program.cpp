@@ -1,1 +1,205 @@
-// placeholder
+#include "vastor_program.hpp"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "route_screen.hpp"
+
+namespace pcb::vastor {
+
+namespace {
+
+std::string CoordinatesLeadIn() { return Cp("Введите координаты ЭРЭ No"); }
+
+// The method menu: four lines, each with its line end; the answer is typed
+// on the line below it.
+std::string MethodMenu() {
+  return Cp("Установка ведется : \n"
+            "       1 - с контролем наличия;\n"
+            "       2 - без контроля наличия;\n"
+            "       3 - с переносом локальной СК?\n");
+}
+
+const Element& ElementAt(const PlacementJob& job, int number) {
+  return job.Elements.at(static_cast<std::size_t>(number));
+}
+
+}  // namespace
+
+void VastorProgram::StartUp() {
+  method_letters_ = "CNP";
+  letters_ = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  for (int k = 1; k <= ScaleRows; ++k)
+    letter_scale_[static_cast<std::size_t>(k)] = double(k) * 0.2;
+}
+
+void VastorProgram::AskElement(ConsoleDialog& dialog, Element& element,
+                               int number) const {
+  AskCoordinates(dialog, element, CoordinatesLeadIn(), number);
+  element.LeadDiameter =
+      dialog.AskReal(Cp("Введите диаметр вывода : "),
+                     [](double v) { return v > 0 && v <= 999; });
+  element.HoleSpacing = dialog.AskReal(
+      Cp("Введите расстояние между монтажными отверстиями (от 10.5 до 50) : "),
+      [](double v) { return v >= 10.5 && v <= 50; });
+  element.ElementKind = dialog.AskReal(
+      Cp("Устанавливаемый элемент резистор (0) или перемычка (1)? "),
+      ZeroOrOne);
+  if (element.ElementKind == 0)
+    element.BodyDiameter =
+        dialog.AskReal(Cp("Введите диаметр корпуса резистора : "),
+                       [](double v) { return v > 0 && v <= 50; });
+  else
+    element.BodyDiameter = 0;
+  element.InsertMethod =
+      dialog.AskReal(MethodMenu(), [](double v) { return v >= 1 && v <= 3; });
+  element.Rotation = dialog.AskReal(
+      Cp("Введите угол поворота элемента 0(0) или 90(1) градусов : "),
+      [](double v) { return v == 0 || v >= 1; });
+}
+
+void VastorProgram::AskJob(ConsoleDialog& dialog, PlacementJob& job) {
+  AskProgramName(dialog, job);
+  job.ElementCount = static_cast<std::int16_t>(
+      AskElementCount(dialog, Cp("Введите количество ЭРЭ : ")));
+  AskBaseHole(dialog, job);
+  AskTableCircle(dialog, job);
+  for (int i = 1; i <= job.ElementCount; ++i)
+    AskElement(dialog, job.Elements[static_cast<std::size_t>(i)], i);
+}
+
+std::string VastorProgram::TableTitle() const {
+  return Cp("           Параметры установки элементов");
+}
+
+// Each header line fills a console row of 80 columns, so neither carries a
+// line end: the console starts the next row itself.
+std::string VastorProgram::TableHeader() const {
+  return Cp("номер  по X  по Y  диаметр  расстояние  резистор  диаметр  метод  "
+            "угол установки") +
+         Cp("                   вывода   м-ду отв.   перемычка  рез-ра  уст-ки  "
+            "             ");
+}
+
+std::string VastorProgram::TableRow(const PlacementJob& job,
+                                    int element) const {
+  const Element& e = ElementAt(job, element);
+  std::string row = " " + NumericField(element, 2, false) + "    " +
+                    NumericField(e.X, 4, false) + "  " +
+                    NumericField(e.Y, 4, false) + "    " +
+                    FormatFixed(e.LeadDiameter, 2, 2, false) + "     " +
+                    FormatFixed(e.HoleSpacing, 3, 3, false);
+  if (e.ElementKind == 0)
+    row += Cp("   резистор    ") + FormatFixed(e.BodyDiameter, 2, 2, false);
+  else
+    row += Cp("   перемычка     -  ");
+  // A method between the whole numbers passes none of the three tests and
+  // writes nothing.
+  if (e.InsertMethod == 1) row += Cp("   контроль");
+  if (e.InsertMethod == 2) row += Cp("     нет   ");
+  if (e.InsertMethod == 3) row += Cp("    перенос");
+  row += e.Rotation == 0 ? "   0" : "  90";
+  return row;
+}
+
+std::string VastorProgram::CorrectionQuestion() const {
+  return Cp("Есть ли ошибка в координатах микросхем? (0-нет, 1-да)");
+}
+
+void VastorProgram::Correct(ConsoleDialog& dialog, PlacementJob& job) {
+  const int number = LastElementNumber(job);
+  AskElement(dialog, job.Elements.at(static_cast<std::size_t>(number)),
+             number);
+}
+
+std::string VastorProgram::SizeLetter(const Element& element) const {
+  std::string letter = "A";
+  if (element.ElementKind != 0) return letter;
+  const double v = (element.BodyDiameter + element.LeadDiameter - 1) * 0.5;
+  // Every row is tested and the last one that passes gives the letter.  The
+  // rows grow with k, so the letter is that of the highest row below v + 0.1:
+  // v = 1.05 passes "A" to "E" (1.0) but not "F" (1.2) and gives "E".  A v
+  // below the scale passes no row and keeps "A"; one above it gives "Z".
+  for (int k = 1; k <= ScaleRows; ++k) {
+    const std::size_t row = static_cast<std::size_t>(k);
+    if (letter_scale_[row] - v < 0.1 && row <= letters_.size())
+      letter = letters_.substr(row - 1, 1);
+  }
+  return letter;
+}
+
+std::string VastorProgram::MethodLetter(const Element& element) const {
+  // The whole part of the method, 1 to 3, counts the letters from 1.  The
+  // dialogue accepts nothing else; any other value gets no letter.
+  const double method = element.InsertMethod;
+  if (!(method >= 1 && method < 4)) return {};
+  const std::size_t position = static_cast<std::size_t>(method);
+  if (position > method_letters_.size()) return {};
+  return method_letters_.substr(position - 1, 1);
+}
+
+void VastorProgram::BuildControlProgram(const PlacementJob& job,
+                                        RouteOrder& order,
+                                        ControlProgram& program) const {
+  order[0] = 0;
+  int count = job.ElementCount < 0 ? 0 : job.ElementCount;
+  if (count > MaxElements) count = MaxElements;
+  program.SetLineCount(count + 2);
+
+  program.Line(0) << Cp("И") << job.ProgramName;
+
+  const Element& base = job.BaseHole();
+  program.Line(1) << "01X" << NumericField(base.X / 0.01, 5, true) << "Y"
+                  << NumericField(base.Y / 0.01, 5, true) << "S"
+                  << NumericField(job.TableCircle, 1, false);
+
+  for (int m = 1; m <= count; ++m) {
+    const Element& e = ElementAt(job, order[static_cast<std::size_t>(m)]);
+    const double z = 2 * (e.HoleSpacing - 10.6 + e.LeadDiameter) / 0.01;
+    program.Line(m + 1) << "X" << NumericField(std::fabs(e.X) / 0.01, 5, true)
+                        << "Y" << NumericField(std::fabs(e.Y) / 0.01, 5, true)
+                        << "Z" << NumericField(z, 5, true) << SizeLetter(e)
+                        << MethodLetter(e) << (e.Rotation == 0 ? "0" : "1");
+  }
+}
+
+// The element at its coordinates as entered, the base hole playing no part:
+// a jumper is one line from hole to hole, a resistor a body d wide and 2d
+// long with a lead from each hole to the near end of the body.  Rotation 0
+// lays it along the Y axis, any other along the X axis.
+void VastorProgram::DrawElementMark(GraphicsScreen& screen,
+                                    const PlacementJob& job,
+                                    int element) const {
+  const Element& e = ElementAt(job, element);
+  const int oy = AxisRow(screen);
+  const double h = T(e.HoleSpacing / 2);  // half the spacing, whole
+  const double d = e.BodyDiameter;
+  const double x = e.X;
+  const double y = e.Y;
+
+  if (e.ElementKind == 1) {
+    if (e.Rotation == 0)
+      screen.Line(20 + T(x), oy - T(y - h), 20 + T(x), oy - T(y + h));
+    else  // the far end adds h after the truncation
+      screen.Line(20 + T(x - h), oy - T(y), 20 + T(x) + T(h), oy - T(y));
+    return;
+  }
+  if (e.Rotation == 0) {
+    screen.Rectangle(20 + T(x - d / 2), oy - T(y - d), 20 + T(x + d / 2),
+                     oy - T(y + d));
+    screen.Line(20 + T(x), oy - T(y - h), 20 + T(x), oy - T(y - d));
+    screen.Line(20 + T(x), oy - T(y + h), 20 + T(x), oy - T(y + d));
+  } else {
+    screen.Rectangle(20 + T(x - d), oy - T(y - d / 2), 20 + T(x + d),
+                     oy - T(y + d / 2));
+    screen.Line(20 + T(x - h), oy - T(y), 20 + T(x - d), oy - T(y));
+    screen.Line(20 + T(x + h), oy - T(y), 20 + T(x + d), oy - T(y));
+  }
+}
+
+std::string VastorProgram::CompletionMessage() const {
+  return "Report saved to file VASTOR.bmp. Press Enter key to exit and "
+         "enjoy.... ;)";
+}
+
+}  // namespace pcb::vastor
