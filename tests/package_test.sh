@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Builds the Debian package of the suite, installs it with dpkg into a scratch
+# root and runs a job with the installed brel: the same transcript and report
+# as the built one.
+#   package_test.sh BUILD_DIR JOB_FILE
+set -euo pipefail
+build="$1"
+job="$2"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+( cd "$build" && cpack -G DEB -B "$work/package" > "$work/cpack.log" 2>&1 ) || {
+  cat "$work/cpack.log"; echo "cpack failed"; exit 1; }
+deb="$(ls "$work"/package/*.deb)"
+
+# A dpkg database of its own, so that nothing is installed on this machine.
+root="$work/root"
+mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
+touch "$root/var/lib/dpkg/status" "$root/var/lib/dpkg/available"
+dpkg --root="$root" --force-not-root --force-depends --force-script-chrootless \
+  --log=/dev/null -i "$deb" > "$work/dpkg.log" 2>&1 || {
+  cat "$work/dpkg.log"; echo "the package did not install"; exit 1; }
+for program in brel vastor melkan; do
+  [ -x "$root/usr/bin/$program" ] || { echo "no $program installed"; exit 1; }
+done
+dpkg --root="$root" -s pcb-route-planner | grep -q '^Status: install ok installed' || {
+  echo "dpkg does not list the package as installed"; exit 1; }
+[ -f "$root/usr/share/doc/pcb-route-planner/README.md" ] || { echo "no README installed"; exit 1; }
+
+mkdir "$work/installed" "$work/built"
+( cd "$work/installed" && SDL_VIDEODRIVER=offscreen "$root/usr/bin/brel" < "$job" > out.txt 2>/dev/null )
+( cd "$work/built" && SDL_VIDEODRIVER=offscreen "$build/bin/brel" < "$job" > out.txt 2>/dev/null )
+cmp "$work/installed/out.txt" "$work/built/out.txt" || { echo "the transcripts differ"; exit 1; }
+cmp "$work/installed/brel.bmp" "$work/built/brel.bmp" || { echo "the reports differ"; exit 1; }
+echo "the package installs and its brel runs a job"
