@@ -64,7 +64,7 @@ void VastorProgram::AskJob(ConsoleDialog& dialog, PlacementJob& job) {
       AskElementCount(dialog, Cp("Введите количество ЭРЭ : ")));
   AskBaseHole(dialog, job);
   AskTableCircle(dialog, job);
-  for (int i = 1; i <= job.ElementCount; ++i)
+  for (int i = 1; i <= job.Count(); ++i)
     AskElement(dialog, job.Elements[static_cast<std::size_t>(i)], i);
 }
 
@@ -142,8 +142,7 @@ void VastorProgram::BuildControlProgram(const PlacementJob& job,
                                         RouteOrder& order,
                                         ControlProgram& program) const {
   order[0] = 0;
-  int count = job.ElementCount < 0 ? 0 : job.ElementCount;
-  if (count > MaxElements) count = MaxElements;
+  const int count = job.Count();
   program.SetLineCount(count + 2);
 
   program.Line(0) << Cp("И") << job.ProgramName;
