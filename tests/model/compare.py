@@ -387,10 +387,29 @@ def check_report(res, data):
                 "drawn" if exp else "blank", "blank" if exp else "drawn"))
 
 
-def run_case(bindir, program, text, timeout=60):
+def check_graphics_failure(res, out):
+    """The console of a run whose graphics screen cannot be opened: the
+    dialogue and listing, then "Graphics error:" with a description on one
+    line (wrapped at 80 columns like all console text)."""
+    head = res.stdout_to_screen.encode("utf-8")
+    if not out.startswith(head):
+        return "standard output differs before the graphics failure"
+    rest = out[len(head):].decode("utf-8", "replace")
+    if not rest.startswith("Graphics error:") or not rest.endswith("\n"):
+        return "no graphics failure line: %r" % rest
+    rows = rest[:-1].split("\n")
+    if any(len(r) != 80 for r in rows[:-1]) or len(rows[-1]) >= 80:
+        return "graphics failure line is not one console line: %r" % rest
+    return None
+
+
+def run_case(bindir, program, text, timeout=60, no_display=False):
     """Runs one case; returns a list of problem descriptions (empty when the
-    program agrees with the model)."""
+    program agrees with the model). With no_display the graphics screen
+    cannot be opened."""
     res = model.run(program, text)
+    if no_display and not res.complete:
+        no_display = False
     exe = os.path.join(bindir, program)
     if not os.access(exe, os.X_OK):
         return ["no executable %s" % exe], res, None
@@ -401,7 +420,8 @@ def run_case(bindir, program, text, timeout=60):
             f.write(RK_SCRIPT)
         os.chmod(rk, 0o755)
         env = dict(os.environ)
-        env["SDL_VIDEODRIVER"] = "offscreen"
+        env["SDL_VIDEODRIVER"] = "no-such-driver" if no_display \
+            else "offscreen"
         try:
             proc = subprocess.run([exe], input=text.encode("utf-8"),
                                   stdout=subprocess.PIPE,
@@ -411,13 +431,22 @@ def run_case(bindir, program, text, timeout=60):
             return ["timed out after %d s" % timeout], res, None
         problems = []
         expected = res.stdout.encode("utf-8")
-        if proc.stdout != expected:
+        if no_display:
+            msg = check_graphics_failure(res, proc.stdout)
+            if msg:
+                problems.append(msg)
+            if proc.returncode != 0:
+                problems.append("exit status %d after the graphics failure, "
+                                "expected 0" % proc.returncode)
+            res.rk_starts = 1
+            res.complete = False
+        elif proc.stdout != expected:
             problems.append("standard output differs:\n" + "".join(
                 difflib.unified_diff(
                     res.stdout.splitlines(True),
                     proc.stdout.decode("utf-8", "replace").splitlines(True),
                     "expected", "actual")))
-        if proc.returncode != res.exit_code:
+        if not no_display and proc.returncode != res.exit_code:
             problems.append("exit status %d, expected %d" % (
                 proc.returncode, res.exit_code))
         try:
@@ -472,7 +501,10 @@ def main(argv=None):
 
     passed = failed = 0
     with concurrent.futures.ThreadPoolExecutor(max(1, args.jobs)) as pool:
-        futures = [pool.submit(run_case, args.bin, p, t) for _, p, t in cases]
+        # every tenth case is run without a display
+        futures = [pool.submit(run_case, args.bin, p, t,
+                               no_display=(i % 10 == 9))
+                   for i, p, t in cases]
         for (i, program, text), fut in zip(cases, futures):
             problems, res, _ = fut.result()
             if args.show_input:

@@ -737,6 +737,7 @@ def report_file(pix):
 class Result:
     def __init__(self):
         self.stdout = ""
+        self.stdout_to_screen = None  # what comes before the graphics screen
         self.exit_code = 0
         self.program_lines = None
         self.order = None
@@ -783,6 +784,7 @@ def run(program, input_text):
     con.write(PATH_TEXT + numeric_field(path, 6) + "\n")
     con.pause()
     con.write("\n" + CONTINUE_TEXT + "\n")
+    res.stdout_to_screen = con.text()
     scr = draw_route_screen(program, job, order, lines, path)
     con.pause()
     res.stdout = con.text()
