@@ -7,12 +7,6 @@
 
 namespace pcb::brel {
 
-namespace {
-
-std::string CoordinatesLeadIn() { return Cp("Введите координаты микросхемы No"); }
-
-}  // namespace
-
 std::string DistanceField(double d) {
   if (std::isinf(d)) d = d < 0 ? -DBL_MAX : DBL_MAX;
   const double q = std::trunc(d / 7);
@@ -23,13 +17,11 @@ std::string DistanceField(double d) {
 
 void BrelProgram::AskElement(ConsoleDialog& dialog, Element& element,
                              int number, bool checked) const {
-  AskCoordinates(dialog, element, CoordinatesLeadIn(), number, checked);
+  AskCoordinates(dialog, element, IcCoordinatesLeadIn(), number, checked);
   element.IcCode = dialog.AskReal(
       Cp("Введите кодирование типа ИМС в кодовой планке касеты [0...999] : "),
       [](double v) { return v >= 0 && v <= 999; });
-  element.KeyOrientation = dialog.AskReal(
-      Cp("Микросхема расположена ключом вверх (0) или ключом вниз (1)? "),
-      ZeroOrOne);
+  AskKeyOrientation(dialog, element);
 }
 
 void BrelProgram::AskJob(ConsoleDialog& dialog, PlacementJob& job) {

@@ -36,6 +36,16 @@ void AskCoordinates(ConsoleDialog& dialog, Element& element,
   element.Y = dialog.AskReal(prompt + Cp(" по оси Y : "), accept);
 }
 
+std::string IcCoordinatesLeadIn() {
+  return Cp("Введите координаты микросхемы No");
+}
+
+void AskKeyOrientation(ConsoleDialog& dialog, Element& element) {
+  element.KeyOrientation = dialog.AskReal(
+      Cp("Микросхема расположена ключом вверх (0) или ключом вниз (1)? "),
+      ZeroOrOne);
+}
+
 int LastElementNumber(const PlacementJob& job) {
   return job.ElementCount >= 1 ? job.ElementCount : 0;
 }

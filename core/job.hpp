@@ -108,6 +108,10 @@ void AskProgramName(ConsoleDialog& dialog, PlacementJob& job);
 // (and Y); checked for the 0..250 field unless told otherwise.
 void AskCoordinates(ConsoleDialog& dialog, Element& element,
                     std::string_view lead_in, int number, bool checked = true);
+// The IC questions of the two chip programs: the lead-in of the coordinate
+// prompts, and the key orientation (0 key up, 1 key down).
+std::string IcCoordinatesLeadIn();
+void AskKeyOrientation(ConsoleDialog& dialog, Element& element);
 // The element that a correction re-enters where no question chooses it: the
 // last one, or the base hole entry when there is none.
 int LastElementNumber(const PlacementJob& job);

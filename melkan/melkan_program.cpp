@@ -15,11 +15,8 @@ std::string Hundredths(double v) { return NumericField(v / 0.01, 6, true); }
 
 void MelkanProgram::AskElement(ConsoleDialog& dialog, Element& element,
                                int number) const {
-  AskCoordinates(dialog, element, Cp("Введите координаты микросхемы No"),
-                 number);
-  element.KeyOrientation = dialog.AskReal(
-      Cp("Микросхема расположена ключом вверх (0) или ключом вниз (1)? "),
-      ZeroOrOne);
+  AskCoordinates(dialog, element, IcCoordinatesLeadIn(), number);
+  AskKeyOrientation(dialog, element);
   // The pockets are taken as typed: no range, and the first may lie above
   // the last.
   const auto [first, last] = dialog.AskRealPair(Cp(

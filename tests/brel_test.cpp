@@ -41,10 +41,7 @@ X-0026Y-0184SСУ2ПСKHПУС
 
 press enter key to continue
 )");
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.starts, (std::vector<std::string>{"rk.com", "rk.com"}));
-  EXPECT_TRUE(run.screen_closed);
-  EXPECT_EQ(run.report.size(), ReportSize);
+  testing::ExpectCompletedRun(run);
 }
 
 // Refused and malformed answers are asked again with the same prompt; a
@@ -126,10 +123,7 @@ TEST(Brel, StopsWhenTheInputEndsBeforeTheJobIsComplete) {
     BrelProgram program;
     const auto run = RunProgram(program, c.input);
     EXPECT_EQ(run.output, c.output);
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.starts.size(), 1u);
-    EXPECT_FALSE(run.screen_opened);
-    EXPECT_FALSE(run.report_written);
+    testing::ExpectEndedDuringTheDialogue(run);
   }
 }
 

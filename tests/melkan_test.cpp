@@ -166,10 +166,7 @@ X003000Y015000Z03Z04AC
 
 press enter key to continue
 )");
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.starts, (std::vector<std::string>{"rk.com", "rk.com"}));
-  EXPECT_TRUE(run.screen_closed);
-  EXPECT_EQ(run.report.size(), ReportSize);
+  testing::ExpectCompletedRun(run);
 }
 
 // No IC: the table has no rows, and a correction re-enters entry 0, whose
@@ -230,10 +227,7 @@ TEST(Melkan, StopsWhenTheInputEndsBeforeTheJobIsComplete) {
     MelkanProgram program;
     const auto run = RunProgram(program, c.input);
     EXPECT_EQ(run.output, c.output);
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.starts.size(), 1u);
-    EXPECT_FALSE(run.screen_opened);
-    EXPECT_FALSE(run.report_written);
+    testing::ExpectEndedDuringTheDialogue(run);
   }
 }
 

@@ -3,6 +3,7 @@
 // starts recorded.  The report is written into a fresh directory.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -68,6 +69,24 @@ inline RunResult RunProgram(PlacementProgram& program, const std::string& input,
     result.report.assign(std::istreambuf_iterator<char>(file), {});
   }
   return result;
+}
+
+// A run that went through to the end: "rk.com" started at start-up and when
+// the screen opened, the screen closed again, a whole report written.
+inline void ExpectCompletedRun(const RunResult& run) {
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.starts, (std::vector<std::string>{"rk.com", "rk.com"}));
+  EXPECT_TRUE(run.screen_closed);
+  EXPECT_EQ(run.report.size(), 38462u);
+}
+
+// A run whose input ended during the dialogue: status 1, one start of
+// "rk.com", no screen, no report.
+inline void ExpectEndedDuringTheDialogue(const RunResult& run) {
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.starts.size(), 1u);
+  EXPECT_FALSE(run.screen_opened);
+  EXPECT_FALSE(run.report_written);
 }
 
 }  // namespace pcb::testing

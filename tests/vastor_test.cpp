@@ -80,10 +80,7 @@ X03000Y15000Z00500EN0
 
 press enter key to continue
 )");
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.starts, (std::vector<std::string>{"rk.com", "rk.com"}));
-  EXPECT_TRUE(run.screen_closed);
-  EXPECT_EQ(run.report.size(), ReportSize);
+  testing::ExpectCompletedRun(run);
   // Both header lines fill a console row exactly.
   EXPECT_EQ(program.TableHeader().size(), 2u * ConsoleColumns);
 }
@@ -111,10 +108,7 @@ TEST(Vastor, StopsWhenTheInputEndsBeforeTheJobIsComplete) {
     VastorProgram program;
     const auto run = RunProgram(program, c.input);
     EXPECT_EQ(run.output, c.output);
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.starts.size(), 1u);
-    EXPECT_FALSE(run.screen_opened);
-    EXPECT_FALSE(run.report_written);
+    testing::ExpectEndedDuringTheDialogue(run);
   }
 }
 

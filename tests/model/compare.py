@@ -306,7 +306,7 @@ class Gen:
         self.real_q(y, self.bad_coord())
         self.real_q(self.choice(self.rng.randint(0, 1)), ["0.5", "2", "-1"])
         pockets = ["3", "4", "7", "123", "-1", "2.6", "0", "1e5", "99.5",
-                   "-0.4", "12", "1", "2", "0.5"]
+                   "-0.4", "12", "1", "2", "0.5", "1e300", "-1e20", "-0"]
         self.two_q(self.pick(pockets), self.pick(pockets))
         self.real_q(self.choice(self.rng.randint(0, 1)), ["2", "0.5", "-1"])
 
