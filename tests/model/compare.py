@@ -166,7 +166,10 @@ class Gen:
             return self.pick(["-12.5", "-0", "-7", "-0.3", "-100", "-0.5"])
         if r < 0.93:
             return self.pick(["300", "1000.5", "7000", "6999.9"])
-        return self.pick(["40000.5", "-50000", "1e300", "-1e300", "1e5"])
+        # kept apart from the large corrected element places, so that no
+        # mark of an element lands on the screen relative to such a hole
+        return self.pick(["40000.5", "-50000", "1e300", "-1e300", "1e5",
+                          "1.6e308", "-1.6e308"])
 
     def count(self):
         r = self.rng.random()
