@@ -509,7 +509,7 @@ def main(argv=None):
                                no_display=(i % 10 == 9))
                    for i, p, t in cases]
         for (i, program, text), fut in zip(cases, futures):
-            problems, res, _ = fut.result()
+            problems, res, proc = fut.result()
             if args.show_input:
                 print("case %d (%s) input: %r" % (i, program, text))
             if problems:
@@ -519,6 +519,9 @@ def main(argv=None):
                 print("input: %r" % text)
                 for p in problems:
                     print(p)
+                if proc is not None and proc.stderr:
+                    print("standard error:")
+                    print(proc.stderr.decode("utf-8", "replace"), end="")
                 print()
             else:
                 passed += 1
