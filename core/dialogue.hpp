@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -49,7 +50,10 @@ class ConsoleDialog {
  private:
   // The next blank-separated token, reading further lines as needed.
   std::string NextToken();
-  void DiscardRestOfLine() { line_.clear(), pos_ = 0; }
+  void DiscardRestOfLine() {
+    line_.clear();
+    pos_ = 0;
+  }
   std::string ReadLineOrThrow();
 
   Console& console_;
