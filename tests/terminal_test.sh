@@ -31,12 +31,17 @@ tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 60 -s run "$work/start"
 
 screen() { tmux -L "$socket" capture-pane -p -t run; }
 settle() {
-  # Waits until the screen stays the same for a moment.
-  local before="" now
-  for _ in $(seq 1 100); do
+  # Waits until the screen has stayed the same for half a second.
+  local before="" now same=0
+  for _ in $(seq 1 200); do
     sleep 0.1
     now="$(screen)"
-    [ "$now" = "$before" ] && [ -n "$now" ] && return 0
+    if [ "$now" = "$before" ] && [ -n "$now" ]; then
+      same=$((same + 1))
+      [ "$same" -ge 5 ] && return 0
+    else
+      same=0
+    fi
     before="$now"
   done
 }
