@@ -27,6 +27,15 @@ void AskProgramName(ConsoleDialog& dialog, PlacementJob& job) {
   job.ProgramName = dialog.AskText(Cp("Введите имя программы : "));
 }
 
+void AskNamedJobOpening(ConsoleDialog& dialog, PlacementJob& job,
+                        std::string_view count_prompt) {
+  AskProgramName(dialog, job);
+  job.ElementCount =
+      static_cast<std::int16_t>(AskElementCount(dialog, count_prompt));
+  AskBaseHole(dialog, job);
+  AskTableCircle(dialog, job);
+}
+
 void AskCoordinates(ConsoleDialog& dialog, Element& element,
                     std::string_view lead_in, int number, bool checked) {
   const auto accept = checked ? ConsoleDialog::Accept(InField)

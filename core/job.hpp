@@ -104,6 +104,10 @@ void AskBaseHole(ConsoleDialog& dialog, PlacementJob& job);
 void AskTableCircle(ConsoleDialog& dialog, PlacementJob& job);
 // The name of the control program: the whole typed line.
 void AskProgramName(ConsoleDialog& dialog, PlacementJob& job);
+// The opening questions of a job with a named control program: the name,
+// the count, the base hole and the table circle.
+void AskNamedJobOpening(ConsoleDialog& dialog, PlacementJob& job,
+                        std::string_view count_prompt);
 // An element's X and Y, with the prompts `lead_in` + number + " по оси X : "
 // (and Y); checked for the 0..250 field unless told otherwise.
 void AskCoordinates(ConsoleDialog& dialog, Element& element,

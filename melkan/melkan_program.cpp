@@ -31,11 +31,7 @@ void MelkanProgram::AskElement(ConsoleDialog& dialog, Element& element,
 }
 
 void MelkanProgram::AskJob(ConsoleDialog& dialog, PlacementJob& job) {
-  AskProgramName(dialog, job);
-  job.ElementCount = static_cast<std::int16_t>(
-      AskElementCount(dialog, Cp("Введите количество микросхем : ")));
-  AskBaseHole(dialog, job);
-  AskTableCircle(dialog, job);
+  AskNamedJobOpening(dialog, job, Cp("Введите количество микросхем : "));
   for (int i = 1; i <= job.Count(); ++i)
     AskElement(dialog, job.Elements[static_cast<std::size_t>(i)], i);
 }

@@ -59,11 +59,7 @@ void VastorProgram::AskElement(ConsoleDialog& dialog, Element& element,
 }
 
 void VastorProgram::AskJob(ConsoleDialog& dialog, PlacementJob& job) {
-  AskProgramName(dialog, job);
-  job.ElementCount = static_cast<std::int16_t>(
-      AskElementCount(dialog, Cp("Введите количество ЭРЭ : ")));
-  AskBaseHole(dialog, job);
-  AskTableCircle(dialog, job);
+  AskNamedJobOpening(dialog, job, Cp("Введите количество ЭРЭ : "));
   for (int i = 1; i <= job.Count(); ++i)
     AskElement(dialog, job.Elements[static_cast<std::size_t>(i)], i);
 }
