@@ -13,6 +13,7 @@ std::string DistanceField(double d);
 
 class BrelProgram final : public PlacementProgram {
  public:
+  std::string Name() const override { return "brel"; }
   void AskJob(ConsoleDialog& dialog, PlacementJob& job) override;
   std::string TableTitle() const override;
   std::string TableHeader() const override;

@@ -56,6 +56,11 @@ class PlacementProgram {
  public:
   virtual ~PlacementProgram() = default;
 
+  // The program's name as it is called: "brel", "vastor", "melkan".
+  virtual std::string Name() const = 0;
+  // True when the job opens with a control program name and a table circle.
+  virtual bool NamedJob() const { return false; }
+
   // Start-up work before the first start of "rk.com".
   virtual void StartUp() {}
   // The questions of the dialogue: the job's own data, then every element.

@@ -10,6 +10,8 @@ namespace pcb::melkan {
 
 class MelkanProgram final : public PlacementProgram {
  public:
+  std::string Name() const override { return "melkan"; }
+  bool NamedJob() const override { return true; }
   void AskJob(ConsoleDialog& dialog, PlacementJob& job) override;
   std::string TableTitle() const override;
   std::string TableHeader() const override;

@@ -11,6 +11,7 @@ namespace {
 class ChipProgram final : public PlacementProgram {
  public:
   explicit ChipProgram(int pitch) : pitch_(pitch) {}
+  std::string Name() const override { return "chip"; }
   void AskJob(ConsoleDialog&, PlacementJob&) override {}
   std::string TableTitle() const override { return {}; }
   std::string TableHeader() const override { return {}; }

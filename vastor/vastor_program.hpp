@@ -16,6 +16,8 @@ class VastorProgram final : public PlacementProgram {
   static constexpr int ScaleRows = 26;
 
   void StartUp() override;
+  std::string Name() const override { return "vastor"; }
+  bool NamedJob() const override { return true; }
   void AskJob(ConsoleDialog& dialog, PlacementJob& job) override;
   std::string TableTitle() const override;
   std::string TableHeader() const override;
