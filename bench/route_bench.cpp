@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -116,6 +117,13 @@ int Report(int jobs_per_kind) {
         const double excess = (greedy - shortest.PathLength) / shortest.PathLength * 100;
         excess_sum += excess;
         excess_worst = std::max(excess_worst, excess);
+      }
+      if (std::getenv("PCB_BENCH_SLOWEST")) {
+        const auto worst = std::max_element(times.begin(), times.end()) - times.begin();
+        const auto& job = jobs[static_cast<std::size_t>(worst)];
+        std::printf("slowest: base %g %g;", job.BaseHole().X, job.BaseHole().Y);
+        for (int e = 1; e <= count; ++e) std::printf(" %g,%g", job.Elements[e].X, job.Elements[e].Y);
+        std::printf("\n");
       }
       std::sort(times.begin(), times.end());
       std::printf("| %d %s | %d | %.2f | %.2f | %.1f | %.1f |\n", jobs_per_kind, KindName(kind),
