@@ -6,6 +6,7 @@
 #include "report_bitmap.hpp"
 #include "route.hpp"
 #include "route_screen.hpp"
+#include "shortest_route.hpp"
 
 namespace pcb {
 
@@ -133,10 +134,18 @@ int RunPlacement(PlacementProgram& program, Console& console,
   if (options.SaveJobFile)
     kept &= KeepFile(console, "job", *options.SaveJobFile, SavedJob(program, job));
 
-  Route route = OptimizeRoute(job, console);
+  // The shortest route's length is its travel from the base hole and back;
+  // the greedy walk's, as ever, its length from the field's origin.
+  const bool shortest = options.Route == RouteChoice::Shortest;
+  const Route greedy = PlanGreedyRoute(job);
+  Route route = shortest ? PlanShortestRoute(job) : greedy;
+  PrintRouteOrder(route, job.Count(), console);
   ControlProgram control_program;
   program.BuildControlProgram(job, route.Order, control_program);
   PrintControlProgram(control_program, route.PathLength, console);
+  if (shortest)
+    console.WriteLine(
+        RouteComparisonLine(TableTravel(job, greedy.Order), route.PathLength));
   if (options.ProgramFile)
     kept &= KeepFile(console, "control program", *options.ProgramFile,
                      ProgramFileText(control_program, options.Format));
