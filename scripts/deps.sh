@@ -24,4 +24,5 @@ PCB_BUILD_PACKAGES=(g++ make cmake pkg-config libsdl2-dev console-setup-linux gz
 # screenshots and key presses (Xvfb, ImageMagick, xdotool), python3 for the
 # reference model.
 PCB_TEST_PACKAGES=(python3 tmux xvfb xauth imagemagick xdotool x11-utils)
+PCB_TEST_PACKAGES+=(lintian man-db groff-base dpkg-dev binutils)  # the package check: lintian, the manual pages rendered by man, dpkg-shlibdeps and strip for cpack
 PCB_BENCH_PACKAGES=(libbenchmark-dev)  # Google Benchmark, for scripts/bench
