@@ -1,0 +1,5 @@
+#include "route_picture.hpp"
+
+#include <gtest/gtest.h>
+
+TEST(RoutePicture, Placeholder) {}
