@@ -16,15 +16,17 @@ namespace {
 
 // The picture's frame, in SVG user units (pixels).
 constexpr double Width = 760;
-constexpr double Height = 780;
+constexpr double Height = 800;
 constexpr double Scale = 2.4;    // pixels per unit of the field
 constexpr double FieldLeft = 90;    // x of field coordinate 0
-constexpr double FieldBottom = 714; // y of field coordinate 0
+constexpr double FieldBottom = 724; // y of field coordinate 0
 constexpr double FieldSize = 250;
-// Places up to this far beyond the field are drawn where they are; places
-// farther out are held at this edge and marked as lying outside.
-constexpr double Band = 10;
-constexpr double CaptionBottom = 80;  // labels stay below the caption
+// Places up to `Hold` beyond the field are drawn where they are; places
+// farther out are held there and marked as lying outside.  The band around
+// the field leaves room for such marks.
+constexpr double Hold = 6;
+constexpr double Band = 15;
+constexpr double CaptionBottom = 82;  // labels stay below the caption
 
 // Labels: DejaVu Sans Mono at 12 pixels advances 0.602 em per character.
 constexpr double LabelFont = 12;
@@ -121,17 +123,17 @@ std::string Escape(std::string_view utf8) {
   return out;
 }
 
-// A field coordinate held within the drawn band; `side` tells which way it
+// A field coordinate held near the field; `side` tells which way it
 // lies beyond it (-1, 0 or 1).  Not a number counts as below the field.
 double Held(double v, int& side) {
   side = 0;
-  if (std::isnan(v) || v < -Band) {
+  if (std::isnan(v) || v < -Hold) {
     side = -1;
-    return -Band;
+    return -Hold;
   }
-  if (v > FieldSize + Band) {
+  if (v > FieldSize + Hold) {
     side = 1;
-    return FieldSize + Band;
+    return FieldSize + Hold;
   }
   return v;
 }
@@ -580,7 +582,7 @@ std::string RenderRoutePicture(const RoutePictureInput& input) {
       std::any_of(places.begin(), places.end(),
                   [](const Place& p) { return p.Outside(); });
   if (any_outside)
-    d << "<text class=\"caption\" x=\"20\" y=\"" << Height - 8
+    d << "<text class=\"caption\" x=\"20\" y=\"" << Height - 6
       << "\">Red triangle: the place lies beyond the drawn field, in that "
          "direction.</text>\n";
   d << "</svg>\n";
