@@ -1,5 +1,6 @@
 #include "program_starter.hpp"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,9 +17,19 @@ void PosixProgramStarter::Start(std::string_view file_name) {
   const std::string path = "./" + std::string(file_name);
   std::string name(file_name);
   char* argv[] = {name.data(), nullptr};
+  // A job fed from a file or a pipe belongs to the run: the program gets an
+  // empty standard input instead, so that it cannot take the job's answers.
+  // At a terminal it shares the terminal with the run.
+  posix_spawn_file_actions_t actions;
+  if (posix_spawn_file_actions_init(&actions) != 0) return;
+  if (isatty(STDIN_FILENO) != 1)
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null",
+                                     O_RDONLY, 0);
   pid_t child = 0;
-  if (posix_spawn(&child, path.c_str(), nullptr, nullptr, argv, environ) != 0)
-    return;
+  const int spawned =
+      posix_spawn(&child, path.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return;
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
