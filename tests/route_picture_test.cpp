@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <regex>
@@ -186,6 +188,22 @@ TEST(RoutePicture, TwentyElementsPathAndLabelsFollowTheRoute) {
     EXPECT_EQ(ids.size(), 21u);
     EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), 21u);
     EXPECT_EQ(texts, wanted);
+    // No two label boxes overlap (the shell test checks them against the
+    // marks and the rendered texts as well).
+    std::vector<std::array<double, 4>> boxes;
+    const std::regex rect("<g class=\"label\"[^>]*><rect x=\"([0-9.]+)\" y=\"([0-9.]+)\" "
+                          "width=\"([0-9.]+)\" height=\"([0-9.]+)\"");
+    for (auto it = std::sregex_iterator(doc.begin(), doc.end(), rect);
+         it != std::sregex_iterator(); ++it)
+      boxes.push_back({std::stod((*it)[1]), std::stod((*it)[2]),
+                       std::stod((*it)[1]) + std::stod((*it)[3]),
+                       std::stod((*it)[2]) + std::stod((*it)[4])});
+    ASSERT_EQ(boxes.size(), 21u);
+    for (std::size_t a = 0; a < boxes.size(); ++a)
+      for (std::size_t b = a + 1; b < boxes.size(); ++b)
+        EXPECT_FALSE(std::min(boxes[a][2], boxes[b][2]) > std::max(boxes[a][0], boxes[b][0]) &&
+                     std::min(boxes[a][3], boxes[b][3]) > std::max(boxes[a][1], boxes[b][1]))
+            << "labels " << a << " and " << b;
     // An arrow on every move, none of them too short to show one.
     EXPECT_EQ(All(doc, "(<polygon points=)").size(), 21u);
     EXPECT_EQ(RenderRoutePicture(input), doc);
