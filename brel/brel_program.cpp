@@ -3,9 +3,12 @@
 #include <cfloat>
 #include <cmath>
 
+#include "job_import.hpp"
 #include "route_screen.hpp"
 
 namespace pcb::brel {
+
+bool AcceptIcCode(double v) { return v >= 0 && v <= 999; }
 
 std::string DistanceField(double d) {
   if (std::isinf(d)) d = d < 0 ? -DBL_MAX : DBL_MAX;
@@ -20,7 +23,7 @@ void BrelProgram::AskElement(ConsoleDialog& dialog, Element& element,
   AskCoordinates(dialog, element, IcCoordinatesLeadIn(), number, checked);
   element.IcCode = dialog.AskReal(
       Cp("Введите кодирование типа ИМС в кодовой планке касеты [0...999] : "),
-      [](double v) { return v >= 0 && v <= 999; });
+      AcceptIcCode);
   AskKeyOrientation(dialog, element);
 }
 
@@ -95,6 +98,12 @@ void BrelProgram::BuildControlProgram(const PlacementJob& job,
 void BrelProgram::DrawElementMark(GraphicsScreen& screen,
                                   const PlacementJob& job, int element) const {
   DrawChipMark(screen, job, element);
+}
+
+ImportRules BrelProgram::Import() const {
+  return {{{"IcCode", &Element::IcCode, AcceptIcCode, "0..999"}},
+          OrientKey,
+          KeyAngles};
 }
 
 std::string BrelProgram::CompletionMessage() const {

@@ -19,8 +19,8 @@ void AskBaseHole(ConsoleDialog& dialog, PlacementJob& job) {
 }
 
 void AskTableCircle(ConsoleDialog& dialog, PlacementJob& job) {
-  job.TableCircle = dialog.AskReal(Cp("Задайте номер окружности стола :"),
-                                   [](double v) { return v > 0 && v <= 4; });
+  job.TableCircle =
+      dialog.AskReal(Cp("Задайте номер окружности стола :"), AcceptTableCircle);
 }
 
 void AskProgramName(ConsoleDialog& dialog, PlacementJob& job) {

@@ -50,6 +50,7 @@ struct PlacementJob {
 using RouteOrder = std::array<std::int16_t, MaxElements + 1>;
 
 class ControlProgram;
+struct ImportRules;  // job_import.hpp
 
 // What a program adds to the shared run.
 class PlacementProgram {
@@ -86,6 +87,10 @@ class PlacementProgram {
   virtual int OrderPitch() const = 0;
   virtual std::string ReportFileName() const = 0;
   virtual std::string CompletionMessage() const = 0;
+
+  // How a job is read from the board's design (--import): the parts
+  // table's attributes and the orientation rule.  None by default.
+  virtual ImportRules Import() const;
 };
 
 // The correction loop: the table, the correction question, a correction,
@@ -128,6 +133,7 @@ int LastElementNumber(const PlacementJob& job);
 // Accepted answers.
 inline bool ZeroOrOne(double v) { return v == 0 || v == 1; }
 inline bool InField(double v) { return v >= 0 && v <= 250; }
+inline bool AcceptTableCircle(double v) { return v > 0 && v <= 4; }
 
 // The outside program started at start-up and when the screen opens.
 inline constexpr std::string_view OutsideProgram = "rk.com";
