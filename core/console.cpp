@@ -78,7 +78,12 @@ void TerminalConsole::Flush() {
     const ssize_t n = write(STDOUT_FILENO, out_buffer_.data() + done,
                             out_buffer_.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;  // nowhere to write to: the output is lost, the run goes on
+    if (n <= 0) {
+      // Nowhere to write to: the output is lost, the run goes on, and the
+      // reason is kept for the end of the run.
+      if (output_error_ == 0) output_error_ = n < 0 ? errno : EIO;
+      break;
+    }
     done += static_cast<std::size_t>(n);
   }
   out_buffer_.clear();

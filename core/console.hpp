@@ -38,6 +38,9 @@ class Console {
   int Column() const { return column_; }
 
   virtual void Flush() {}
+  // The reason (an errno value) why output could not be written, 0 while
+  // everything written has arrived.
+  virtual int OutputError() const { return 0; }
   // Waits at most timeout_ms for input to become readable; true when a read
   // would not block (a line is there, or the input has ended).
   virtual bool WaitForInput(int timeout_ms) = 0;
@@ -61,6 +64,7 @@ class TerminalConsole final : public Console {
   TerminalConsole();
   ~TerminalConsole() override;
   void Flush() override;
+  int OutputError() const override { return output_error_; }
   bool WaitForInput(int timeout_ms) override;
 
  protected:
@@ -74,6 +78,7 @@ class TerminalConsole final : public Console {
   bool input_is_terminal_;
   bool output_is_terminal_;
   bool input_ended_ = false;
+  int output_error_ = 0;
   std::string in_buffer_;
   std::string out_buffer_;
 };
