@@ -24,3 +24,4 @@ PCB_BUILD_PACKAGES=(g++ make cmake pkg-config libsdl2-dev console-setup-linux gz
 # screenshots and key presses (Xvfb, ImageMagick, xdotool), python3 for the
 # reference model.
 PCB_TEST_PACKAGES=(python3 tmux xvfb xauth imagemagick xdotool x11-utils)
+PCB_BENCH_PACKAGES=(libbenchmark-dev)  # Google Benchmark, for scripts/bench
