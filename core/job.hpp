@@ -51,6 +51,7 @@ struct PlacementJob {
 using RouteOrder = std::array<std::int16_t, MaxElements + 1>;
 
 class ControlProgram;
+struct ImportRules;  // job_import.hpp
 class JobAnswers;
 
 // What a program adds to the shared run.
@@ -95,6 +96,10 @@ class PlacementProgram {
   virtual int OrderPitch() const = 0;
   virtual std::string ReportFileName() const = 0;
   virtual std::string CompletionMessage() const = 0;
+
+  // How a job is read from the board's design (--import): the parts
+  // table's attributes and the orientation rule.  None by default.
+  virtual ImportRules Import() const;
 };
 
 // The correction loop: the table, the correction question, a correction,

@@ -33,6 +33,7 @@ class VastorProgram final : public PlacementProgram {
   int OrderPitch() const override { return 20; }
   std::string ReportFileName() const override { return "VASTOR.bmp"; }
   std::string CompletionMessage() const override;
+  ImportRules Import() const override;
 
   // The codes of an element line: the size letter of a resistor from the
   // letter scale ("A" for a jumper), and the letter of the insertion method.
