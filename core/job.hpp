@@ -53,6 +53,7 @@ using RouteOrder = std::array<std::int16_t, MaxElements + 1>;
 class ControlProgram;
 struct ImportRules;  // job_import.hpp
 class JobAnswers;
+enum class MarkShape;  // route_picture.hpp
 
 // What a program adds to the shared run.
 class PlacementProgram {
@@ -92,6 +93,8 @@ class PlacementProgram {
   // The element's mark on the route screen.
   virtual void DrawElementMark(GraphicsScreen& screen, const PlacementJob& job,
                                int element) const = 0;
+  // The shape of the element marks in the route picture.
+  virtual MarkShape PictureMarks() const;
   // Horizontal pitch of the order numbers on the route screen.
   virtual int OrderPitch() const = 0;
   virtual std::string ReportFileName() const = 0;

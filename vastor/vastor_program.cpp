@@ -5,6 +5,7 @@
 
 #include "job_import.hpp"
 #include "job_file.hpp"
+#include "route_picture.hpp"
 #include "route_screen.hpp"
 
 namespace pcb::vastor {
@@ -266,6 +267,8 @@ ImportRules VastorProgram::Import() const {
           OrientAxial,
           "0, 90, 180, 270"};
 }
+
+MarkShape VastorProgram::PictureMarks() const { return MarkShape::Axial; }
 
 std::string VastorProgram::CompletionMessage() const {
   return "Report saved to file VASTOR.bmp. Press Enter key to exit and "

@@ -30,6 +30,7 @@ class VastorProgram final : public PlacementProgram {
                            ControlProgram& program) const override;
   void DrawElementMark(GraphicsScreen& screen, const PlacementJob& job,
                        int element) const override;
+  MarkShape PictureMarks() const override;
   int OrderPitch() const override { return 20; }
   std::string ReportFileName() const override { return "VASTOR.bmp"; }
   std::string CompletionMessage() const override;
