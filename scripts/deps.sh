@@ -24,3 +24,4 @@ PCB_BUILD_PACKAGES=(g++ make cmake pkg-config libsdl2-dev console-setup-linux gz
 # screenshots and key presses (Xvfb, ImageMagick, xdotool), python3 for the
 # reference model.
 PCB_TEST_PACKAGES=(python3 tmux xvfb xauth imagemagick xdotool x11-utils)
+PCB_FUZZ_PACKAGES=(clang libclang-rt-14-dev)  # scripts/fuzz: clang++ and its libFuzzer and sanitizer runtimes
