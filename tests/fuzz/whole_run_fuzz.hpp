@@ -143,17 +143,37 @@ inline void EnterScratchDirectory() {
   });
 }
 
+// The typed name's characters in the transcript masked, wherever it stands,
+// also where the console has broken it at the end of a row.
+inline void MaskTypedName(std::string& transcript, const std::string& name) {
+  if (name.empty()) return;
+  for (std::size_t start = 0; start < transcript.size(); ++start) {
+    std::size_t at = start;
+    std::size_t matched = 0;
+    while (matched < name.size() && at < transcript.size()) {
+      if (transcript[at] == name[matched]) {
+        ++matched;
+        ++at;
+      } else if (transcript[at] == '\n' && at > start) {
+        ++at;
+      } else {
+        break;
+      }
+    }
+    if (matched < name.size()) continue;
+    for (std::size_t i = start; i < at; ++i)
+      if (transcript[i] != '\n') transcript[i] = '\x01';
+    start = at - 1;
+  }
+}
+
 // No "inf" or "nan", in any case, where the run writes numbers: the whole
 // transcript but the typed control program name, the one text of the
 // operator's that it shows.
 inline void CheckNumbersAreFinite(const std::string& program,
                                   std::string transcript,
                                   const std::string& typed_name) {
-  if (!typed_name.empty()) {
-    for (std::size_t at = transcript.find(typed_name); at != std::string::npos;
-         at = transcript.find(typed_name, at + typed_name.size()))
-      transcript.replace(at, typed_name.size(), typed_name.size(), '\x01');
-  }
+  MaskTypedName(transcript, typed_name);
   for (char& c : transcript)
     c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   for (const std::string_view word : {"inf", "nan"}) {
