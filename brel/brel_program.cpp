@@ -2,7 +2,9 @@
 
 #include <cfloat>
 #include <cmath>
+#include <vector>
 
+#include "job_file.hpp"
 #include "route_screen.hpp"
 
 namespace pcb::brel {
@@ -22,6 +24,11 @@ void BrelProgram::AskElement(ConsoleDialog& dialog, Element& element,
       Cp("Введите кодирование типа ИМС в кодовой планке касеты [0...999] : "),
       [](double v) { return v >= 0 && v <= 999; });
   AskKeyOrientation(dialog, element);
+}
+
+std::string BrelProgram::Purpose() const {
+  return Cp("brel планирует работу координатного стола автомата, устанавливающего\n"
+         "микросхемы, тип которых закодирован в кодовой планке кассеты.");
 }
 
 void BrelProgram::AskJob(ConsoleDialog& dialog, PlacementJob& job) {
@@ -58,6 +65,45 @@ void BrelProgram::Correct(ConsoleDialog& dialog, PlacementJob& job) {
       MaxElements);
   AskElement(dialog, job.Elements[static_cast<std::size_t>(number)], number,
              false);
+}
+
+void BrelProgram::WriteAnswers(const PlacementJob& job,
+                               JobAnswers& answers) const {
+  answers.Integer(job.ElementCount);
+  answers.Numbers(job.BaseHole().X, job.BaseHole().Y);
+  // An element that a correction moved outside the field cannot be typed at
+  // first entry: it is typed at 0, 0 there and set by a correction, as it
+  // was.  So are the entries that only a correction reaches: the base hole's
+  // code and key, and the entries above the count.
+  std::vector<int> corrections;
+  for (int i = 1; i <= job.Count(); ++i) {
+    const Element& e = job.Elements[static_cast<std::size_t>(i)];
+    const bool typed = InField(e.X) && InField(e.Y);
+    answers.Number(typed ? e.X : 0);
+    answers.Number(typed ? e.Y : 0);
+    answers.Number(e.IcCode);
+    answers.Number(e.KeyOrientation);
+    if (!typed) corrections.push_back(i);
+  }
+  const Element& base = job.BaseHole();
+  if (!Unset(base.IcCode) || !Unset(base.KeyOrientation))
+    corrections.insert(corrections.begin(), 0);
+  for (int i = job.Count() + 1; i <= MaxElements; ++i) {
+    const Element& e = job.Elements[static_cast<std::size_t>(i)];
+    if (!Unset(e.X) || !Unset(e.Y) || !Unset(e.IcCode) ||
+        !Unset(e.KeyOrientation))
+      corrections.push_back(i);
+  }
+  for (const int i : corrections) {
+    const Element& e = job.Elements[static_cast<std::size_t>(i)];
+    answers.Integer(1);
+    answers.Integer(i);
+    answers.Number(e.X);
+    answers.Number(e.Y);
+    answers.Number(e.IcCode);
+    answers.Number(e.KeyOrientation);
+  }
+  answers.Integer(0);
 }
 
 void BrelProgram::BuildControlProgram(const PlacementJob& job,

@@ -1,7 +1,7 @@
 #include "brel_program.hpp"
 #include "run_main.hpp"
 
-int main() {
+int main(int argc, char** argv) {
   pcb::brel::BrelProgram program;
-  return pcb::RunMain(program, "brel");
+  return pcb::RunMain(program, "brel", argc, argv);
 }

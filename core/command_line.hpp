@@ -64,4 +64,12 @@ struct CommandLine {
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments,
                              bool named_job);
 
+class PlacementProgram;
+
+// What --help writes: what the program is for, its options, its files and
+// its exit statuses (code page 866, lines within the 80 columns).
+std::string HelpText(const PlacementProgram& program);
+// What --version writes: the program's name and the suite's version.
+std::string VersionText(const PlacementProgram& program);
+
 }  // namespace pcb

@@ -1,5 +1,7 @@
 #include "job.hpp"
 
+#include "file_replace.hpp"
+#include "job_file.hpp"
 #include "program_listing.hpp"
 #include "report_bitmap.hpp"
 #include "route.hpp"
@@ -20,7 +22,7 @@ void AskBaseHole(ConsoleDialog& dialog, PlacementJob& job) {
 
 void AskTableCircle(ConsoleDialog& dialog, PlacementJob& job) {
   job.TableCircle = dialog.AskReal(Cp("Задайте номер окружности стола :"),
-                                   [](double v) { return v > 0 && v <= 4; });
+                                   AcceptTableCircle);
 }
 
 void AskProgramName(ConsoleDialog& dialog, PlacementJob& job) {
@@ -34,6 +36,13 @@ void AskNamedJobOpening(ConsoleDialog& dialog, PlacementJob& job,
       static_cast<std::int16_t>(AskElementCount(dialog, count_prompt));
   AskBaseHole(dialog, job);
   AskTableCircle(dialog, job);
+}
+
+void WriteNamedJobOpening(const PlacementJob& job, JobAnswers& answers) {
+  answers.Text(job.ProgramName);
+  answers.Integer(job.ElementCount);
+  answers.Numbers(job.BaseHole().X, job.BaseHole().Y);
+  answers.Number(job.TableCircle);
 }
 
 void AskCoordinates(ConsoleDialog& dialog, Element& element,
@@ -79,8 +88,25 @@ void RunCorrectionLoop(PlacementProgram& program, ConsoleDialog& dialog,
   }
 }
 
+namespace {
+
+// Keeps one of the files the options ask for; on failure names it on the
+// console with the reason.  Returns false when it could not be written.
+bool KeepFile(Console& console, std::string_view what, const std::string& path,
+              std::string_view bytes) {
+  const std::string failure = ReplaceFile(path, bytes);
+  if (failure.empty()) return true;
+  if (console.Column() != 0) console.EndLine();
+  console.WriteLine("Cannot write " + std::string(what) + " file " +
+                    Utf8ToCp866(path) + ": " + Utf8ToCp866(failure));
+  return false;
+}
+
+}  // namespace
+
 int RunPlacement(PlacementProgram& program, Console& console,
-                 GraphicsScreen& screen, ProgramStarter& starter) {
+                 GraphicsScreen& screen, ProgramStarter& starter,
+                 const RunOptions& options, const PlacementJob* imported) {
   program.StartUp();
   console.Flush();
   starter.Start(OutsideProgram);
@@ -89,7 +115,10 @@ int RunPlacement(PlacementProgram& program, Console& console,
   PlacementJob job;
   ConsoleDialog dialog(console);
   try {
-    program.AskJob(dialog, job);
+    if (imported != nullptr)
+      job = *imported;
+    else
+      program.AskJob(dialog, job);
     RunCorrectionLoop(program, dialog, job);
   } catch (const InputEnded&) {
     if (console.Column() != 0) console.EndLine();
@@ -98,16 +127,28 @@ int RunPlacement(PlacementProgram& program, Console& console,
     return 1;
   }
 
+  // The files of the options are written as soon as what they hold is
+  // final; one that fails leaves the run going, and the run ends with 1.
+  bool kept = true;
+  if (options.SaveJobFile)
+    kept &= KeepFile(console, "job", *options.SaveJobFile, SavedJob(program, job));
+
   Route route = OptimizeRoute(job, console);
   ControlProgram control_program;
   program.BuildControlProgram(job, route.Order, control_program);
-  ListControlProgram(control_program, route.PathLength, console);
+  PrintControlProgram(control_program, route.PathLength, console);
+  if (options.ProgramFile)
+    kept &= KeepFile(console, "control program", *options.ProgramFile,
+                     ProgramFileText(control_program, options.Format));
+  PauseAfterListing(console);
 
+  const int failed = kept ? 0 : 1;
   if (!DrawRouteScreen(program, screen, console, starter, job, route,
                        control_program))
-    return 0;
-  return SaveReportBitmap(screen, console, program.ReportFileName(),
-                          program.CompletionMessage());
+    return failed;
+  const int status = SaveReportBitmap(screen, console, program.ReportFileName(),
+                                      program.CompletionMessage());
+  return status != 0 ? status : failed;
 }
 
 }  // namespace pcb

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "command_line.hpp"
 #include "dialogue.hpp"
 #include "platform.hpp"
 
@@ -50,6 +51,7 @@ struct PlacementJob {
 using RouteOrder = std::array<std::int16_t, MaxElements + 1>;
 
 class ControlProgram;
+class JobAnswers;
 
 // What a program adds to the shared run.
 class PlacementProgram {
@@ -58,6 +60,8 @@ class PlacementProgram {
 
   // The program's name as it is called: "brel", "vastor", "melkan".
   virtual std::string Name() const = 0;
+  // What the program is for, one sentence for --help (code page 866).
+  virtual std::string Purpose() const = 0;
   // True when the job opens with a control program name and a table circle.
   virtual bool NamedJob() const { return false; }
 
@@ -75,6 +79,11 @@ class PlacementProgram {
   // After a correction answer other than 0: choose the element and ask its
   // questions again.
   virtual void Correct(ConsoleDialog& dialog, PlacementJob& job) = 0;
+  // The answers that give this job when typed: the dialogue's, then the
+  // corrections needed for what the dialogue alone cannot set, then the
+  // correction answer 0.
+  virtual void WriteAnswers(const PlacementJob& job,
+                            JobAnswers& answers) const = 0;
 
   virtual void BuildControlProgram(const PlacementJob& job, RouteOrder& order,
                                    ControlProgram& program) const = 0;
@@ -95,9 +104,13 @@ void RunCorrectionLoop(PlacementProgram& program, ConsoleDialog& dialog,
 void PrintParameterTable(const PlacementProgram& program, Console& console,
                          const PlacementJob& job);
 
-// One planning run from start-up to exit; returns the exit status.
+// One planning run from start-up to exit; returns the exit status.  With an
+// imported job the dialogue is left out and the run goes on from the
+// parameter table.
 int RunPlacement(PlacementProgram& program, Console& console,
-                 GraphicsScreen& screen, ProgramStarter& starter);
+                 GraphicsScreen& screen, ProgramStarter& starter,
+                 const RunOptions& options = {},
+                 const PlacementJob* imported = nullptr);
 
 // Questions that the programs share.
 
@@ -113,6 +126,8 @@ void AskProgramName(ConsoleDialog& dialog, PlacementJob& job);
 // the count, the base hole and the table circle.
 void AskNamedJobOpening(ConsoleDialog& dialog, PlacementJob& job,
                         std::string_view count_prompt);
+// The answers to those opening questions.
+void WriteNamedJobOpening(const PlacementJob& job, JobAnswers& answers);
 // An element's X and Y, with the prompts `lead_in` + number + " по оси X : "
 // (and Y); checked for the 0..250 field unless told otherwise.
 void AskCoordinates(ConsoleDialog& dialog, Element& element,
@@ -128,6 +143,7 @@ int LastElementNumber(const PlacementJob& job);
 // Accepted answers.
 inline bool ZeroOrOne(double v) { return v == 0 || v == 1; }
 inline bool InField(double v) { return v >= 0 && v <= 250; }
+inline bool AcceptTableCircle(double v) { return v > 0 && v <= 4; }
 
 // The outside program started at start-up and when the screen opens.
 inline constexpr std::string_view OutsideProgram = "rk.com";

@@ -52,15 +52,37 @@ std::string FormatFixed(double v, int width, int decimals, bool zero_fill) {
   return number;
 }
 
-void ListControlProgram(const ControlProgram& program, double path_length,
-                        Console& console) {
+void PrintControlProgram(const ControlProgram& program, double path_length,
+                         Console& console) {
   for (int k = 0; k < program.LineCount(); ++k)
     console.WriteLine(program.Line(k).Text());
   console.WriteLine(Cp("Длина оптимизированного пути : ") +
                     NumericField(path_length, 6, false));
+}
+
+void PauseAfterListing(Console& console) {
   console.ReadLine();  // the pause; what was typed, or the end of input, is let go
   console.EndLine();
   console.WriteLine("press enter key to continue");
+}
+
+void ListControlProgram(const ControlProgram& program, double path_length,
+                        Console& console) {
+  PrintControlProgram(program, path_length, console);
+  PauseAfterListing(console);
+}
+
+std::string ProgramFileText(const ControlProgram& program,
+                            ProgramFormat format) {
+  std::string text;
+  for (int k = 0; k < program.LineCount(); ++k) {
+    const std::string& line = program.Line(k).Text();
+    if (format == ProgramFormat::Dos)
+      text += line + "\r\n";
+    else
+      text += Cp866ToUtf8(line) + "\n";
+  }
+  return text;
 }
 
 }  // namespace pcb

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "command_line.hpp"
 #include "job.hpp"
 #include "platform.hpp"
 
@@ -55,8 +56,19 @@ inline std::string NumericField(double v, int width, bool zero_fill) {
   return FormatFixed(v, width, 0, zero_fill);
 }
 
-// Lists the lines and the path length on the console and pauses for Enter.
+// Lists the lines and the path length on the console and pauses for Enter:
+// the two steps below, one after the other.
 void ListControlProgram(const ControlProgram& program, double path_length,
                         Console& console);
+// The lines, then "Длина оптимизированного пути : " and the length.
+void PrintControlProgram(const ControlProgram& program, double path_length,
+                         Console& console);
+// The pause: a typed line (or the end of input), then "press enter key to
+// continue".
+void PauseAfterListing(Console& console);
+
+// The lines in use as a file for the machine's transfer tool: in code page
+// 866 with CR LF after every line, or in UTF-8 with LF.
+std::string ProgramFileText(const ControlProgram& program, ProgramFormat format);
 
 }  // namespace pcb

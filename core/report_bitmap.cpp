@@ -1,11 +1,6 @@
 #include "report_bitmap.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include "file_replace.hpp"
 
 namespace pcb {
 
@@ -23,17 +18,6 @@ constexpr std::array<std::uint8_t, ReportHeaderSize> Header = {
     0x00, 0x00, 0x00, 0x00,
     // Colour table: 0 black, 1 white.
     0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0x00};
-
-bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -54,33 +38,9 @@ ReportBytes EncodeReportBitmap(const GraphicsScreen& screen) {
 
 std::string WriteReportFile(const std::string& file_name,
                             const ReportBytes& bytes) {
-  // A new file beside the old one, renamed over it once it is complete.
-  std::string temporary;
-  int fd = -1;
-  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-    temporary = "." + file_name + "." + std::to_string(getpid()) + "." +
-                std::to_string(attempt) + ".tmp";
-    fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) break;
-  }
-  if (fd < 0) return std::strerror(errno);
-  const bool written = WriteAll(fd, bytes.data(), bytes.size());
-  const int write_error = errno;
-  const bool synced = written && fsync(fd) == 0;
-  const int sync_error = errno;
-  const bool closed = close(fd) == 0;
-  const int close_error = errno;
-  std::string reason;
-  if (!written)
-    reason = std::strerror(write_error);
-  else if (!synced)
-    reason = std::strerror(sync_error);
-  else if (!closed)
-    reason = std::strerror(close_error);
-  else if (std::rename(temporary.c_str(), file_name.c_str()) != 0)
-    reason = std::strerror(errno);
-  if (!reason.empty()) unlink(temporary.c_str());
-  return reason;
+  return ReplaceFile(file_name,
+                     std::string_view(reinterpret_cast<const char*>(bytes.data()),
+                                      bytes.size()));
 }
 
 int SaveReportBitmap(GraphicsScreen& screen, Console& console,

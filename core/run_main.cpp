@@ -1,19 +1,33 @@
 #include "run_main.hpp"
 
 #include <csignal>
+#include <cstring>
+#include <iostream>
 
+#include "command_run.hpp"
 #include "sdl_screen.hpp"
 
 namespace pcb {
 
-int RunMain(PlacementProgram& program, const std::string& window_title) {
+int RunMain(PlacementProgram& program, const std::string& window_title,
+            int argc, char** argv) {
   // A console that went away must not end the run before the report.
   std::signal(SIGPIPE, SIG_IGN);
+  const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0),
+                                           argv + (argc > 0 ? argc : 0));
   TerminalConsole console;
   SdlScreen screen(window_title);
   PosixProgramStarter starter;
-  const int status = RunPlacement(program, console, screen, starter);
+  int status =
+      RunCommand(program, arguments, console, screen, starter, std::cerr);
   console.Flush();
+  // What could not be written to standard output is lost for the operator:
+  // said on standard error, and the run has not succeeded.
+  if (const int error = console.OutputError(); error != 0) {
+    std::cerr << program.Name() << ": write error: " << std::strerror(error)
+              << '\n';
+    if (status == 0) status = 1;
+  }
   return status;
 }
 

@@ -1,4 +1,5 @@
-// Program start: a run on the terminal, the SDL screen and posix_spawn.
+// Program start: a run on the terminal, the SDL screen and posix_spawn, with
+// the command line the program was started with.
 #pragma once
 
 #include <string>
@@ -7,6 +8,7 @@
 
 namespace pcb {
 
-int RunMain(PlacementProgram& program, const std::string& window_title);
+int RunMain(PlacementProgram& program, const std::string& window_title,
+            int argc, char** argv);
 
 }  // namespace pcb

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 #include <utility>
@@ -41,8 +42,8 @@ bool ShowsNothing(std::string_view driver) {
          SameName(driver, "evdev");
 }
 
-const char kWithoutDisplay[] =
-    " To write the report without a display, set SDL_VIDEODRIVER=offscreen.";
+// "Graphics error:" and this end well within one console row.
+const char kWithoutDisplay[] = " SDL_VIDEODRIVER=offscreen writes the report.";
 
 }  // namespace
 
@@ -58,8 +59,6 @@ struct SdlScreen::Impl {
   bool close_requested = false;  // the window has been closed
   Uint64 last_present = 0;
   std::vector<std::uint32_t> argb;
-  int failure_code = 0;
-  std::string failure_detail;  // UTF-8, for DescribeFailure
 
   bool OpenWindow(const std::string& title);
   bool CreateTexture();
@@ -213,8 +212,6 @@ bool SdlScreen::IsBatchMode() const { return impl_->open && impl_->batch; }
 int SdlScreen::Open() {
   Close();
   Impl& m = *impl_;
-  m.failure_code = 0;
-  m.failure_detail.clear();
   m.close_requested = false;
   ResetSurface();
 
@@ -222,9 +219,13 @@ int SdlScreen::Open() {
   const bool operator_chose = chosen != nullptr && *chosen != '\0';
   const bool batch_asked = operator_chose && ShowsNothing(chosen);
 
-  auto fail = [&m, this](int code, std::string detail) {
-    m.failure_code = code;
-    m.failure_detail = std::move(detail);
+  // SDL's own account of the failure goes to standard error; the console
+  // gets the short text of DescribeFailure.
+  auto fail = [this](int code, std::string detail) {
+    if (code == kNoVisibleDriver && !detail.empty())
+      detail = "only the \"" + detail +
+               "\" video driver, which shows nothing, could start";
+    if (!detail.empty()) std::fprintf(stderr, "SDL: %s\n", detail.c_str());
     Close();
     return code;
   };
@@ -265,34 +266,18 @@ int SdlScreen::Open() {
 }
 
 std::string SdlScreen::DescribeFailure(int code) const {
-  const Impl& m = *impl_;
-  const std::string detail =
-      code == m.failure_code ? m.failure_detail : std::string();
-  std::string text;
+  // One console row, so that no word of it is broken by the row's end; what
+  // SDL said in detail has gone to standard error when the screen failed.
   switch (code) {
     case kNoDisplay:
-      text = "No display was found";
-      if (!detail.empty()) text += " (SDL: " + detail + ")";
-      text += ".";
-      break;
     case kNoVisibleDriver:
-      text = "No display was found";
-      if (!detail.empty()) {
-        text += " (SDL could only use its \"" + detail +
-                "\" video driver, which shows nothing)";
-      }
-      text += ".";
-      break;
+      return Utf8ToCp866(std::string(" no display.") + kWithoutDisplay);
     case kNoWindow:
-      text = "The graphics window could not be opened";
-      if (!detail.empty()) text += " (SDL: " + detail + ")";
-      text += ".";
-      break;
+      return Utf8ToCp866(std::string(" no window.") + kWithoutDisplay);
     default:
-      return Utf8ToCp866("Unknown graphics failure " + std::to_string(code) +
-                         "." + kWithoutDisplay);
+      return Utf8ToCp866(" failure " + std::to_string(code) + "." +
+                         kWithoutDisplay);
   }
-  return Utf8ToCp866(text + kWithoutDisplay);
 }
 
 void SdlScreen::Changed() {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "job_file.hpp"
 #include "route_screen.hpp"
 
 namespace pcb::melkan {
@@ -28,6 +29,11 @@ void MelkanProgram::AskElement(ConsoleDialog& dialog, Element& element,
       Cp("Микросхему установить с контролем наличия (1) или без контроля "
          "наличия (0)? "),
       ZeroOrOne);
+}
+
+std::string MelkanProgram::Purpose() const {
+  return Cp("melkan планирует работу координатного стола автомата, устанавливающего\n"
+         "микросхемы из пронумерованных карманов магазина.");
 }
 
 void MelkanProgram::AskJob(ConsoleDialog& dialog, PlacementJob& job) {
@@ -66,6 +72,36 @@ std::string MelkanProgram::CorrectionQuestion() const {
 void MelkanProgram::Correct(ConsoleDialog& dialog, PlacementJob& job) {
   const int number = LastElementNumber(job);
   AskElement(dialog, job.Elements[static_cast<std::size_t>(number)], number);
+}
+
+namespace {
+
+void WriteElementAnswers(const Element& e, JobAnswers& answers) {
+  answers.Number(e.X);
+  answers.Number(e.Y);
+  answers.Number(e.KeyOrientation);
+  answers.Numbers(e.FirstPocket, e.LastPocket);
+  answers.Number(e.PresenceCheck);
+}
+
+}  // namespace
+
+void MelkanProgram::WriteAnswers(const PlacementJob& job,
+                                 JobAnswers& answers) const {
+  WriteNamedJobOpening(job, answers);
+  for (int i = 1; i <= job.Count(); ++i)
+    WriteElementAnswers(job.Elements[static_cast<std::size_t>(i)], answers);
+  // Without elements a correction re-enters the base hole entry.  Its
+  // answers are kept when they set anything beyond X and Y, which the
+  // opening's base hole then gives already.
+  const Element& base = job.BaseHole();
+  if (job.Count() == 0 &&
+      (!Unset(base.KeyOrientation) || !Unset(base.FirstPocket) ||
+       !Unset(base.LastPocket) || !Unset(base.PresenceCheck))) {
+    answers.Integer(1);
+    WriteElementAnswers(base, answers);
+  }
+  answers.Integer(0);
 }
 
 void MelkanProgram::BuildControlProgram(const PlacementJob& job,

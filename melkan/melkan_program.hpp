@@ -12,12 +12,14 @@ class MelkanProgram final : public PlacementProgram {
  public:
   std::string Name() const override { return "melkan"; }
   bool NamedJob() const override { return true; }
+  std::string Purpose() const override;
   void AskJob(ConsoleDialog& dialog, PlacementJob& job) override;
   std::string TableTitle() const override;
   std::string TableHeader() const override;
   std::string TableRow(const PlacementJob& job, int element) const override;
   std::string CorrectionQuestion() const override;
   void Correct(ConsoleDialog& dialog, PlacementJob& job) override;
+  void WriteAnswers(const PlacementJob& job, JobAnswers& answers) const override;
   void BuildControlProgram(const PlacementJob& job, RouteOrder& order,
                            ControlProgram& program) const override;
   void DrawElementMark(GraphicsScreen& screen, const PlacementJob& job,

@@ -12,6 +12,8 @@ class ChipProgram final : public PlacementProgram {
  public:
   explicit ChipProgram(int pitch) : pitch_(pitch) {}
   std::string Name() const override { return "chip"; }
+  void WriteAnswers(const PlacementJob&, JobAnswers&) const override {}
+  std::string Purpose() const override { return {}; }
   void AskJob(ConsoleDialog&, PlacementJob&) override {}
   std::string TableTitle() const override { return {}; }
   std::string TableHeader() const override { return {}; }

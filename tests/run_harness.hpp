@@ -12,6 +12,11 @@
 #include <string>
 #include <vector>
 
+#include <functional>
+#include <map>
+#include <sstream>
+
+#include "command_run.hpp"
 #include "job.hpp"
 #include "platform.hpp"
 
@@ -67,6 +72,56 @@ inline RunResult RunProgram(PlacementProgram& program, const std::string& input,
   if (file) {
     result.report_written = true;
     result.report.assign(std::istreambuf_iterator<char>(file), {});
+  }
+  return result;
+}
+
+// Reads a whole file; nothing when there is none.
+inline std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// A run started with a command line.
+struct CommandRunResult {
+  RunResult run;
+  std::string errors;  // standard error
+  // Every file in the working directory afterwards, by name, with its bytes
+  // (directories as "<dir>"); "rk.com" is not there.
+  std::map<std::string, std::string> files;
+};
+
+// Runs the program with `arguments` on `input` in a fresh directory that
+// `prepare` may fill first.
+inline CommandRunResult RunWithArguments(
+    PlacementProgram& program, const std::vector<std::string>& arguments,
+    const std::string& input,
+    const std::function<void(const std::filesystem::path&)>& prepare = {}) {
+  ScratchDirectory directory;
+  if (prepare) prepare(directory.Path());
+  MemoryConsole console(input);
+  MemoryScreen screen;
+  RecordingStarter starter;
+  std::ostringstream errors;
+  CommandRunResult result;
+  result.run.status =
+      RunCommand(program, arguments, console, screen, starter, errors);
+  result.run.output = console.Output();
+  result.run.starts = starter.starts;
+  result.run.screen_opened = screen.WasOpened();
+  result.run.screen_closed = screen.WasClosed();
+  result.run.screen = screen.Pixels();
+  result.errors = errors.str();
+  for (const auto& entry : std::filesystem::directory_iterator(directory.Path())) {
+    const std::string name = entry.path().filename().string();
+    result.files[name] =
+        entry.is_directory() ? "<dir>" : ReadWholeFile(entry.path()).value_or("");
+  }
+  const auto report = result.files.find(program.ReportFileName());
+  if (report != result.files.end() && report->second != "<dir>") {
+    result.run.report_written = true;
+    result.run.report.assign(report->second.begin(), report->second.end());
   }
   return result;
 }

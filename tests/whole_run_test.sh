@@ -43,7 +43,8 @@ dir="$(fresh)"
 [ "$status" = 0 ] || fail "no display: exit $status"
 [ ! -e "$dir/$report" ] || fail "no display: a report was written"
 [ "$(starts "$dir")" = 1 ] || fail "no display: rk.com started $(starts "$dir") times, not 1"
-last="$(tail -n 3 "$dir/out.txt" | tr -d '\n')"
+# The failure line is the last one, whole on one console row.
+last="$(tail -n 1 "$dir/out.txt")"
 case "$last" in
   "Graphics error:"*SDL_VIDEODRIVER=offscreen*) ;;
   *) fail "no display: the last lines are not the graphics error: $last" ;;

@@ -1,7 +1,7 @@
 #include "run_main.hpp"
 #include "vastor_program.hpp"
 
-int main() {
+int main(int argc, char** argv) {
   pcb::vastor::VastorProgram program;
-  return pcb::RunMain(program, "vastor");
+  return pcb::RunMain(program, "vastor", argc, argv);
 }

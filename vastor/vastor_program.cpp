@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "job_file.hpp"
 #include "route_screen.hpp"
 
 namespace pcb::vastor {
@@ -58,6 +59,11 @@ void VastorProgram::AskElement(ConsoleDialog& dialog, Element& element,
       [](double v) { return v == 0 || v >= 1; });
 }
 
+std::string VastorProgram::Purpose() const {
+  return Cp("vastor планирует работу координатного стола автомата, вставляющего\n"
+         "осевые элементы: резисторы и перемычки.");
+}
+
 void VastorProgram::AskJob(ConsoleDialog& dialog, PlacementJob& job) {
   AskNamedJobOpening(dialog, job, Cp("Введите количество ЭРЭ : "));
   for (int i = 1; i <= job.Count(); ++i)
@@ -106,6 +112,35 @@ void VastorProgram::Correct(ConsoleDialog& dialog, PlacementJob& job) {
   const int number = LastElementNumber(job);
   AskElement(dialog, job.Elements.at(static_cast<std::size_t>(number)),
              number);
+}
+
+namespace {
+
+void WriteElementAnswers(const Element& e, JobAnswers& answers) {
+  answers.Number(e.X);
+  answers.Number(e.Y);
+  answers.Number(e.LeadDiameter);
+  answers.Number(e.HoleSpacing);
+  answers.Number(e.ElementKind);
+  if (e.ElementKind == 0) answers.Number(e.BodyDiameter);
+  answers.Number(e.InsertMethod);
+  answers.Number(e.Rotation);
+}
+
+}  // namespace
+
+void VastorProgram::WriteAnswers(const PlacementJob& job,
+                                 JobAnswers& answers) const {
+  WriteNamedJobOpening(job, answers);
+  for (int i = 1; i <= job.Count(); ++i)
+    WriteElementAnswers(ElementAt(job, i), answers);
+  // Without elements a correction re-enters the base hole entry; it has
+  // taken place when the entry holds a lead diameter (never 0 once asked).
+  if (job.Count() == 0 && !Unset(job.BaseHole().LeadDiameter)) {
+    answers.Integer(1);
+    WriteElementAnswers(job.BaseHole(), answers);
+  }
+  answers.Integer(0);
 }
 
 std::string VastorProgram::SizeLetter(const Element& element) const {

@@ -81,6 +81,7 @@ class CheckedProgram final : public PlacementProgram {
   const std::string& TypedName() const { return typed_name_; }
 
   std::string Name() const override { return program_.Name(); }
+  std::string Purpose() const override { return program_.Purpose(); }
   bool NamedJob() const override { return program_.NamedJob(); }
   void StartUp() override { program_.StartUp(); }
   void AskJob(ConsoleDialog& dialog, PlacementJob& job) override {
@@ -96,6 +97,10 @@ class CheckedProgram final : public PlacementProgram {
   }
   void Correct(ConsoleDialog& dialog, PlacementJob& job) override {
     program_.Correct(dialog, job);
+  }
+  void WriteAnswers(const PlacementJob& job,
+                    JobAnswers& answers) const override {
+    program_.WriteAnswers(job, answers);
   }
   void BuildControlProgram(const PlacementJob& job, RouteOrder& order,
                            ControlProgram& program) const override {

@@ -1,0 +1,22 @@
+// A program's run as started from a command line: help, version or a
+// refusal, or the planning run with the options it was given.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "job.hpp"
+
+namespace pcb {
+
+// `arguments`: those after the program's name.  Help and version go to the
+// console, what is wrong with the command line to `errors` (standard error,
+// UTF-8).  Returns the exit status: 2 for a command line that cannot be
+// used, before anything else has happened.
+int RunCommand(PlacementProgram& program,
+               const std::vector<std::string>& arguments, Console& console,
+               GraphicsScreen& screen, ProgramStarter& starter,
+               std::ostream& errors);
+
+}  // namespace pcb

@@ -1,0 +1,41 @@
+#include "job_file.hpp"
+
+#include <charconv>
+#include <cmath>
+
+#include "cp866.hpp"
+#include "job.hpp"
+
+namespace pcb {
+
+std::string FormatAnswer(double v) {
+  // Every answer held is finite: the dialogue takes no other number.
+  if (!std::isfinite(v)) v = 0;
+  char text[32];
+  const auto result = std::to_chars(text, text + sizeof text, v);
+  return std::string(text, result.ptr);
+}
+
+bool Unset(double v) { return v == 0 && !std::signbit(v); }
+
+void JobAnswers::Number(double v) { lines_ += FormatAnswer(v) + '\n'; }
+
+void JobAnswers::Numbers(double first, double second) {
+  lines_ += FormatAnswer(first) + ' ' + FormatAnswer(second) + '\n';
+}
+
+void JobAnswers::Integer(int v) { lines_ += std::to_string(v) + '\n'; }
+
+void JobAnswers::Text(std::string_view cp866) {
+  lines_ += Cp866ToUtf8(cp866) + '\n';
+}
+
+std::string SavedJob(const PlacementProgram& program, const PlacementJob& job) {
+  JobAnswers answers;
+  program.WriteAnswers(job, answers);
+  answers.Empty();  // the pause after the listing
+  answers.Empty();  // the wait at the end
+  return answers.Lines();
+}
+
+}  // namespace pcb
