@@ -266,9 +266,9 @@ std::string HelpText(const PlacementProgram& program) {
       "  --side top|bottom          с --import: сторона платы (top)\n";
   if (program.NamedJob())
     rest +=
-        "  --name ТЕКСТ               с --import: имя управляющей программы\n"
-        "  --table-circle N           с --import: номер окружности стола,\n"
-        "                             0 < N <= 4\n";
+        "  --name ТЕКСТ               с --import (обязательно): имя программы\n"
+        "  --table-circle N           с --import (обязательно): номер окружности\n"
+        "                             стола, 0 < N <= 4\n";
   rest +=
       "\nЗначение можно дать и в виде --параметр=ЗНАЧЕНИЕ.\n"
       "\n"

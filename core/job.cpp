@@ -5,9 +5,13 @@
 #include "program_listing.hpp"
 #include "report_bitmap.hpp"
 #include "route.hpp"
+#include "route_picture.hpp"
 #include "route_screen.hpp"
+#include "shortest_route.hpp"
 
 namespace pcb {
+
+MarkShape PlacementProgram::PictureMarks() const { return MarkShape::Chip; }
 
 int AskElementCount(ConsoleDialog& dialog, std::string_view prompt) {
   return dialog.AskInteger(prompt, 0, MaxElements);
@@ -133,13 +137,34 @@ int RunPlacement(PlacementProgram& program, Console& console,
   if (options.SaveJobFile)
     kept &= KeepFile(console, "job", *options.SaveJobFile, SavedJob(program, job));
 
-  Route route = OptimizeRoute(job, console);
+  // The shortest route's length is its travel from the base hole and back;
+  // the greedy walk's, as ever, its length from the field's origin.
+  const bool shortest = options.Route == RouteChoice::Shortest;
+  const Route greedy = PlanGreedyRoute(job);
+  Route route = shortest ? PlanShortestRoute(job) : greedy;
+  PrintRouteOrder(route, job.Count(), console);
   ControlProgram control_program;
   program.BuildControlProgram(job, route.Order, control_program);
   PrintControlProgram(control_program, route.PathLength, console);
+  const double greedy_travel = TableTravel(job, greedy.Order);
+  if (shortest)
+    console.WriteLine(RouteComparisonLine(greedy_travel, route.PathLength));
   if (options.ProgramFile)
     kept &= KeepFile(console, "control program", *options.ProgramFile,
                      ProgramFileText(control_program, options.Format));
+  if (options.PictureFile) {
+    RoutePictureInput picture;
+    picture.Program = program.Name();
+    if (program.NamedJob()) picture.JobName = job.ProgramName;
+    picture.Marks = program.PictureMarks();
+    picture.Job = &job;
+    picture.Order = route.Order;
+    picture.RouteName = shortest ? "shortest" : "greedy";
+    picture.Travel = shortest ? route.PathLength : greedy_travel;
+    if (shortest) picture.GreedyTravel = greedy_travel;
+    kept &= KeepFile(console, "picture", *options.PictureFile,
+                     RenderRoutePicture(picture));
+  }
   PauseAfterListing(console);
 
   const int failed = kept ? 0 : 1;

@@ -1,5 +1,6 @@
 #include "route.hpp"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 
@@ -16,7 +17,7 @@ constexpr int Points = MaxElements + 1;
 
 }  // namespace
 
-Route OptimizeRoute(const PlacementJob& job, Console& console) {
+Route PlanGreedyRoute(const PlacementJob& job) {
   const int count = job.Count();
 
   std::array<Point, Points> route_points{};
@@ -31,8 +32,6 @@ Route OptimizeRoute(const PlacementJob& job, Console& console) {
       distance[i][j] = dx > dy ? dx : dy;
     }
   }
-
-  console.WriteLine(Cp("      Оптимизированный путь координатного стола"));
 
   const auto column_total = [&](int j) {
     double total = 0;
@@ -82,13 +81,61 @@ Route OptimizeRoute(const PlacementJob& job, Console& console) {
     distance[best][current] = 0;
     on_route[best] = true;
     route.Order[step] = static_cast<std::int16_t>(best);
-    char number[16];
-    std::snprintf(number, sizeof number, "%4d", best);
-    console.Write(number);
     current = best;
   }
-  console.EndLine();
   return route;
+}
+
+void PrintRouteOrder(const Route& route, int count, Console& console) {
+  console.WriteLine(Cp("      Оптимизированный путь координатного стола"));
+  if (count > MaxElements) count = MaxElements;
+  for (int step = 1; step <= count; ++step) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%4d", route.Order[step]);
+    console.Write(number);
+  }
+  console.EndLine();
+}
+
+Route OptimizeRoute(const PlacementJob& job, Console& console) {
+  const Route route = PlanGreedyRoute(job);
+  PrintRouteOrder(route, job.Count(), console);
+  return route;
+}
+
+namespace {
+
+long double Coordinate(double v) {
+  if (std::isnan(v)) return 0;
+  if (std::isinf(v)) return v < 0 ? -DBL_MAX : DBL_MAX;
+  return v;
+}
+
+}  // namespace
+
+long double LegLength(const Element& from, const Element& to) {
+  const long double dx = std::fabs(Coordinate(from.X) - Coordinate(to.X));
+  const long double dy = std::fabs(Coordinate(from.Y) - Coordinate(to.Y));
+  return dx > dy ? dx : dy;
+}
+
+double TravelValue(long double sum) {
+  return sum > DBL_MAX ? DBL_MAX : static_cast<double>(sum);
+}
+
+double TableTravel(const PlacementJob& job, const RouteOrder& order) {
+  const int count = job.Count();
+  long double sum = 0;
+  int previous = 0;
+  for (int k = 1; k <= count; ++k) {
+    int element = order[static_cast<std::size_t>(k)];
+    if (element < 1 || element > count) element = 0;
+    sum += LegLength(job.Elements[static_cast<std::size_t>(previous)],
+                     job.Elements[static_cast<std::size_t>(element)]);
+    previous = element;
+  }
+  sum += LegLength(job.Elements[static_cast<std::size_t>(previous)], job.BaseHole());
+  return TravelValue(sum);
 }
 
 }  // namespace pcb

@@ -4,10 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <numeric>
 #include <regex>
 
 #include "brel_program.hpp"
+#include "melkan_program.hpp"
+#include "program_listing.hpp"
+#include "report_bitmap.hpp"
+#include "route_picture.hpp"
+#include "route_screen.hpp"
 #include "run_harness.hpp"
+#include "shortest_route.hpp"
 #include "vastor_program.hpp"
 
 namespace pcb {
@@ -279,6 +288,259 @@ TEST(RunCommand, KeepsNothingOfAJobThatEndedEarly) {
       program, {"--program", "board.prg", "--save-job", "board.job"}, "2\n10 20\n30\n");
   EXPECT_EQ(result.run.status, 1);
   EXPECT_TRUE(result.files.empty());
+}
+
+// The lines of a transcript.
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The travel over an order, reckoned here in plain doubles from the job.
+double Travel(const PlacementJob& job, const std::vector<int>& order) {
+  double travel = 0;
+  const Element* from = &job.BaseHole();
+  for (std::size_t m = 0; m <= order.size(); ++m) {
+    const Element* to = m < order.size()
+                            ? &job.Elements[static_cast<std::size_t>(order[m])]
+                            : &job.BaseHole();
+    travel += std::max(std::fabs(to->X - from->X), std::fabs(to->Y - from->Y));
+    from = to;
+  }
+  return travel;
+}
+
+// A whole run with --route shortest: the printed order is an order of all
+// elements, the listing, the program file and the report follow it, the
+// path length is its travel from the base hole and back, and the line after
+// it compares it with the greedy walk's travel, measured the same way.
+void ExpectAWholeShortestRun(PlacementProgram& program, const std::string& input) {
+  PlacementJob job;
+  {
+    MemoryConsole console(input);
+    ConsoleDialog dialog(console);
+    program.StartUp();
+    program.AskJob(dialog, job);
+  }
+  const int count = job.Count();
+  const auto greedy = RunProgram(program, input);
+  const auto result = RunWithArguments(
+      program, {"--route", "shortest", "--program", "p.prg", "--program-format", "unix"},
+      input);
+  ASSERT_EQ(result.run.status, 0);
+  const std::vector<std::string> lines = Lines(result.run.output);
+  const std::vector<std::string> greedy_lines = Lines(greedy.output);
+  // The route's heading follows the correction question on its row; its
+  // last row ends the heading wherever the console broke it.
+  const auto HeadingEnd = [](const std::vector<std::string>& all) {
+    return std::find_if(all.begin(), all.end(), [](const std::string& line) {
+      return line.size() >= 10 && line.compare(line.size() - 10, 10, "стола") == 0;
+    });
+  };
+  const auto heading = HeadingEnd(lines);
+  ASSERT_NE(heading, lines.end());
+
+  // The printed order.
+  const auto ParseOrder = [](const std::string& line) {
+    std::vector<int> order;
+    std::istringstream in(line);
+    for (int number; in >> number;) order.push_back(number);
+    return order;
+  };
+  const std::vector<int> order = ParseOrder(*(heading + 1));
+  std::vector<int> sorted = order;
+  std::sort(sorted.begin(), sorted.end());
+  std::vector<int> all(static_cast<std::size_t>(count));
+  std::iota(all.begin(), all.end(), 1);
+  EXPECT_EQ(sorted, all);
+
+  // The listing and the program file.
+  RouteOrder route_order{};
+  for (int m = 1; m <= count; ++m)
+    route_order[static_cast<std::size_t>(m)] =
+        static_cast<std::int16_t>(order[static_cast<std::size_t>(m - 1)]);
+  Route route{route_order, Travel(job, order)};
+  ControlProgram control_program;
+  program.BuildControlProgram(job, route.Order, control_program);
+  std::string listed;
+  for (int k = 0; k < control_program.LineCount(); ++k)
+    listed += Cp866ToUtf8(control_program.Line(k).Text()) + "\n";
+  // Twenty order numbers fill the row: the console's row end, then the
+  // line end, leave an empty row.
+  const auto first_line = heading + (heading[1].size() == 80 ? 3 : 2);
+  std::string printed;
+  for (auto line = first_line; line != first_line + control_program.LineCount(); ++line)
+    printed += *line + "\n";
+  EXPECT_EQ(printed, listed);
+  EXPECT_EQ(result.files.at("p.prg"), listed);
+
+  // The travel and the comparison with the greedy walk.
+  const auto greedy_heading = HeadingEnd(greedy_lines);
+  const double greedy_travel = Travel(job, ParseOrder(*(greedy_heading + 1)));
+  const auto length = first_line + control_program.LineCount();
+  EXPECT_EQ(*length, "Длина оптимизированного пути : " +
+                         NumericField(route.PathLength, 6, false));
+  EXPECT_EQ(*(length + 1),
+            Cp866ToUtf8(RouteComparisonLine(greedy_travel, route.PathLength)));
+  EXPECT_LE(route.PathLength, greedy_travel);
+  EXPECT_EQ(*(length + 2), "");
+  EXPECT_EQ(*(length + 3), "press enter key to continue");
+
+  // The report: the route screen of that order.
+  MemoryScreen screen;
+  MemoryConsole console;
+  RecordingStarter starter;
+  ASSERT_TRUE(DrawRouteScreen(program, screen, console, starter, job, route,
+                              control_program));
+  const ReportBytes report = EncodeReportBitmap(screen);
+  EXPECT_EQ(result.run.report, std::vector<char>(report.begin(), report.end()));
+}
+
+TEST(RunCommand, ShortestRouteRunsOfEachProgram) {
+  brel::BrelProgram brel;
+  vastor::VastorProgram vastor;
+  melkan::MelkanProgram melkan;
+  const struct {
+    PlacementProgram* program;
+    const char* file;
+  } cases[] = {
+      {&brel, "brel-worked-example.txt"},     {&brel, "brel-20-ics.txt"},
+      {&vastor, "vastor-worked-example.txt"}, {&vastor, "vastor-20-elements.txt"},
+      {&melkan, "melkan-worked-example.txt"}, {&melkan, "melkan-20-ics.txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const auto input =
+        testing::ReadWholeFile(std::filesystem::path(PCB_EXAMPLES_DIR) / c.file);
+    ASSERT_TRUE(input);
+    ExpectAWholeShortestRun(*c.program, *input);
+  }
+}
+
+// The worked example of brel: from the base hole (10, 20) to IC 1 (30, 150),
+// IC 2 (100, 50) and back is 130 + 100 + 90 = 320, the greedy order 2 1 the
+// same travel the other way round; the lower sequence 1 2 is taken.
+TEST(RunCommand, ShortestRouteOfTheWorkedExample) {
+  brel::BrelProgram program;
+  const auto result = RunWithArguments(program, {"--route=shortest"}, BrelExample);
+  const std::string tail = result.run.output.substr(result.run.output.find("   1   2\n"));
+  EXPECT_EQ(tail,
+            "   1   2\n"
+            "X+0013Y+0026SСУ2ПСПУС\n"
+            "X+0026Y+0184V012RПСПУС\n"
+            "X+0100Y-0142V005SПСПУС\n"
+            "X-0126Y-0042SСУ2ПСKHПУС\n"
+            "Длина оптимизированного пути :    320\n"
+            "Длина пути ближайшего соседа :    320, кратчайший путь короче на   0.0 %\n"
+            "\n"
+            "press enter key to continue\n");
+}
+
+std::filesystem::path Example(const char* name) {
+  return std::filesystem::path(PCB_EXAMPLES_DIR) / name;
+}
+
+// An imported job: no dialogue, the table and the correction question as
+// after a typed one, the left-out parts on standard error; kept with
+// --save-job and fed back, it gives the same run.
+TEST(RunCommand, ImportsAJobAndKeepsItAsAnAnswerFile) {
+  brel::BrelProgram brel;
+  vastor::VastorProgram vastor;
+  melkan::MelkanProgram melkan;
+  const struct {
+    PlacementProgram* program;
+    const char* parts;
+    std::vector<std::string> opening;
+  } cases[] = {
+      {&brel, "brel-parts.csv", {}},
+      {&vastor, "vastor-parts.csv", {"--name", "PLATA", "--table-circle", "2"}},
+      {&melkan, "melkan-parts.csv", {"--name", "PLATA", "--table-circle", "2"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.program->Name());
+    for (const char* positions : {"board.pos", "board-pos.csv"}) {
+      Arguments arguments = {"--import", Example(positions).string(), "--parts",
+                             Example(c.parts).string(), "--base-hole", "10,20",
+                             "--save-job", "job.txt"};
+      arguments.insert(arguments.end(), c.opening.begin(), c.opening.end());
+      const auto imported = RunWithArguments(*c.program, arguments, "0\n\n\n");
+      testing::ExpectCompletedRun(imported.run);
+      // The clear screen, then at once the table.
+      EXPECT_EQ(imported.run.output.substr(0, 2), "\f\n");
+      EXPECT_NE(imported.errors.find("нет в таблице деталей, пропущена\n"),
+                std::string::npos);
+      const auto replayed = RunProgram(*c.program, imported.files.at("job.txt"));
+      const std::string table = Cp866ToUtf8(c.program->TableTitle());
+      const std::string& first = imported.run.output;
+      EXPECT_EQ(replayed.output.substr(replayed.output.rfind(table)),
+                first.substr(first.rfind(table)));
+      EXPECT_EQ(replayed.report, imported.run.report);
+    }
+  }
+}
+
+// A refused import: its messages and status 2, and nothing else happens.
+TEST(RunCommand, RefusesAnImportBeforeAnythingElse) {
+  brel::BrelProgram program;
+  const auto result = RunWithArguments(
+      program,
+      {"--import", "board.pos", "--parts", Example("brel-parts.csv").string(),
+       "--base-hole", "10,20", "--save-job", "job.txt"},
+      "0\n\n\n", [](const std::filesystem::path& directory) {
+        std::ofstream(directory / "board.pos")
+            << "Ref,Val,Package,PosX,PosY,Rot,Side\n"
+            << "U1,74HC00,DIP-14_W7.62mm,300,10,0,top\n"
+            << "U2,74HC04,DIP-14_W7.62mm,10,10,90,top\n";
+      });
+  EXPECT_EQ(result.run.status, 2);
+  EXPECT_EQ(result.run.output, "");
+  EXPECT_TRUE(result.run.starts.empty());
+  EXPECT_FALSE(result.run.screen_opened);
+  EXPECT_EQ(result.files.size(), 1u);  // board.pos alone
+  EXPECT_EQ(result.errors,
+            "board.pos:2: U1: X = 300 лежит вне поля 0..250\n"
+            "board.pos:3: U2: угол 90 не годится (допустимо 0, 180)\n"
+            "brel: задание не импортировано\n");
+}
+
+// The picture of the planned route, written as the other files are.
+TEST(RunCommand, DrawsTheRouteAsAPicture) {
+  vastor::VastorProgram program;
+  const auto input = testing::ReadWholeFile(Example("vastor-20-elements.txt"));
+  ASSERT_TRUE(input);
+  PlacementJob job;
+  {
+    MemoryConsole console(*input);
+    ConsoleDialog dialog(console);
+    program.StartUp();
+    program.AskJob(dialog, job);
+  }
+  for (const bool shortest : {false, true}) {
+    Arguments arguments = {"--picture", "route.svg"};
+    if (shortest) arguments.push_back("--route=shortest");
+    const auto result = RunWithArguments(program, arguments, *input);
+    testing::ExpectCompletedRun(result.run);
+    const Route greedy = PlanGreedyRoute(job);
+    const Route route = shortest ? PlanShortestRoute(job) : greedy;
+    RoutePictureInput picture;
+    picture.Program = "vastor";
+    picture.JobName = job.ProgramName;
+    picture.Marks = MarkShape::Axial;
+    picture.Job = &job;
+    picture.Order = route.Order;
+    picture.RouteName = shortest ? "shortest" : "greedy";
+    picture.Travel = TableTravel(job, route.Order);
+    if (shortest) picture.GreedyTravel = TableTravel(job, greedy.Order);
+    EXPECT_EQ(result.files.at("route.svg"), RenderRoutePicture(picture));
+  }
+  const auto failed = RunWithArguments(
+      program, {"--picture", "route.svg"}, *input,
+      [](const std::filesystem::path& d) { std::filesystem::create_directory(d / "route.svg"); });
+  EXPECT_EQ(failed.run.status, 1);
+  EXPECT_NE(failed.run.output.find("\nCannot write picture file route.svg: Is a directory\n\npress"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -19,9 +19,11 @@
 #include <vector>
 
 #include "job.hpp"
+#include "job_import.hpp"
 #include "platform.hpp"
 #include "program_listing.hpp"
 #include "report_bitmap.hpp"
+#include "route_picture.hpp"
 
 namespace pcb::fuzz {
 
@@ -117,6 +119,7 @@ class CheckedProgram final : public PlacementProgram {
                        int element) const override {
     program_.DrawElementMark(screen, job, element);
   }
+  MarkShape PictureMarks() const override { return program_.PictureMarks(); }
   int OrderPitch() const override { return program_.OrderPitch(); }
   std::string ReportFileName() const override {
     return program_.ReportFileName();
@@ -124,6 +127,7 @@ class CheckedProgram final : public PlacementProgram {
   std::string CompletionMessage() const override {
     return program_.CompletionMessage();
   }
+  ImportRules Import() const override { return program_.Import(); }
 
  private:
   PlacementProgram& program_;

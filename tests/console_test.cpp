@@ -1,0 +1,60 @@
+// The console of 80 columns: its row breaks, the typed lines, the cursor.
+// One test per behaviour, through the in-memory twins.
+#include "console.hpp"
+
+#include <gtest/gtest.h>
+
+namespace pcb {
+namespace {
+
+TEST(Console, BreaksRowsAfterTheEightiethCharacter) {
+  MemoryConsole console;
+  console.Write(std::string(80, 'a'));  // fills the row: the cursor moves on
+  console.EndLine();                    // and the line end leaves an empty row
+  console.Write(std::string(79, 'b'));
+  console.Write("cd");
+  console.Write("\ne");
+  EXPECT_EQ(console.Output(), std::string(80, 'a') + "\n\n" +
+                                  std::string(79, 'b') + "c\nd\ne");
+  EXPECT_EQ(console.Column(), 1);
+}
+
+TEST(Console, CountsCyrillicCharactersAsOneColumnEach) {
+  MemoryConsole console;
+  console.Write(Cp(std::string(40, 'x') + "Длина пути длина пути длина пути длина п"));
+  EXPECT_EQ(console.Column(), 0);
+  EXPECT_EQ(console.Output(),
+            std::string(40, 'x') + "Длина пути длина пути длина пути длина п\n");
+}
+
+TEST(Console, ReadsLinesAsTyped) {
+  const std::string long_line(130, 'z');
+  MemoryConsole console("one\r\n\n" + long_line + "\nДа€\nlast");
+  EXPECT_EQ(console.ReadLine(), "one");
+  EXPECT_EQ(console.ReadLine(), "");
+  EXPECT_EQ(console.ReadLine(), std::string(126, 'z'));
+  EXPECT_EQ(console.ReadLine(), Cp("Да") + "?");
+  EXPECT_EQ(console.ReadLine(), "last");
+  EXPECT_EQ(console.ReadLine(), std::nullopt);
+  EXPECT_EQ(console.ReadLine(), std::nullopt);
+}
+
+TEST(Console, TypedInputMovesTheCursorToANewRowOnlyWhenEchoed) {
+  for (const bool echoes : {false, true}) {
+    MemoryConsole console("5\n", echoes);
+    console.Write("prompt : ");
+    console.ReadLine();
+    EXPECT_EQ(console.Column(), echoes ? 0 : 9);
+  }
+}
+
+TEST(Console, ClearScreenPutsTheCursorHome) {
+  MemoryConsole console;
+  console.Write("abc");
+  console.ClearScreen();
+  EXPECT_EQ(console.Column(), 0);
+  EXPECT_EQ(console.Output(), "abc\f");
+}
+
+}  // namespace
+}  // namespace pcb
