@@ -30,3 +30,4 @@ PCB_TEST_PACKAGES+=(librsvg2-bin)  # rsvg-convert: the route picture rendered to
 PCB_TEST_PACKAGES+=(libxml2-utils)  # xmllint: the route picture checked as XML
 PCB_TEST_PACKAGES+=(w3c-sgml-lib)  # the SVG 1.1 DTD the route picture is checked against
 PCB_TEST_PACKAGES+=(fonts-dejavu-core)  # the route picture's label font, whose widths the labels are placed by
+PCB_FUZZ_PACKAGES=(clang libclang-rt-14-dev)  # scripts/fuzz: clang++ and its libFuzzer and sanitizer runtimes
