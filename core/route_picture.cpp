@@ -28,8 +28,8 @@ constexpr double Hold = 6;
 constexpr double Band = 15;
 constexpr double CaptionBottom = 82;  // labels stay below the caption
 
-// Labels: DejaVu Sans Mono at 12 pixels advances 0.602 em per character.
-constexpr double LabelFont = 12;
+// Labels: DejaVu Sans Mono at 12 pixels (the label style below) advances
+// 0.602 em per character.
 constexpr double LabelAdvance = 7.23;
 constexpr double LabelPad = 3;
 constexpr double LabelHeight = 16;

@@ -138,9 +138,10 @@ TEST(ParseCommandLine, RefusesWhatItCannotUse) {
        "--table-circle «0»: нужно число больше 0 и не больше 4"},
       {true, {"--table-circle", "4.5"},
        "--table-circle «4.5»: нужно число больше 0 и не больше 4"},
-      {true, {"--name", "a\nb"}, "--name «a\nb»: имя должно быть одной строкой"},
+      {true, {"--name", "a\nb"}, "--name «a?b»: имя должно быть одной строкой"},
       {true, {"--name", long_name},
-       "--name «" + long_name + "»: имя длиннее 126 знаков"},
+       "--name «" + long_name.substr(0, 60) + "…»: имя длиннее 126 знаков"},
+      {false, {"--bad\x1b[2J"}, "неизвестный параметр --bad?[2J"},
   };
   for (const auto& c : cases) {
     const CommandLine command = ParseCommandLine(c.arguments, c.named_job);
