@@ -3,6 +3,7 @@
 #include "position_file.hpp"
 
 #include <array>
+#include <cmath>
 #include <optional>
 
 #include "csv.hpp"
@@ -170,11 +171,6 @@ class Reader {
       if (!columns_seen_)
         faults_.Add(0, "нет строки столбцов «# Ref Val Package PosX PosY Rot Side»");
       if (!ended_) faults_.Add(0, "нет последней строки «## End»: файл оборван");
-      if (inches_)
-        for (PositionRow& row : result_.Rows) {
-          row.X *= 25.4;
-          row.Y *= 25.4;
-        }
     }
     if (columns_) {
       result_.HasValue = columns_->Index[Val].has_value();
@@ -281,6 +277,21 @@ class Reader {
   void AddRow(const std::vector<Text>& fields, bool mm_suffix, int number) {
     PositionRow row;
     if (!ReadRow(fields, *columns_, mm_suffix, number, faults_, row)) return;
+    // The unit line stands before every row, so inches are known here; a
+    // length too large for double in millimetres is refused.
+    if (inches_) {
+      bool good = true;
+      for (const auto& [role, length] : {std::pair{PosX, &row.X}, std::pair{PosY, &row.Y}}) {
+        *length *= 25.4;
+        if (!std::isfinite(*length)) {
+          faults_.Add(number, "столбец " + columns_->Name[role] + ": «" +
+                                  Shown(TrimBlanks(fields[*columns_->Index[role]])) +
+                                  "» дюймов — слишком много для миллиметров");
+          good = false;
+        }
+      }
+      if (!good) return;
+    }
     if (result_.Rows.size() == MaxTableRows) {
       faults_.Add(number, "больше " + std::to_string(MaxTableRows) +
                               " деталей, дальше файл не читается");

@@ -109,6 +109,11 @@ TEST(ParsePositions, NamesFileLineAndColumnOfEveryFault) {
        "## Unit = cm, Angle = deg.\n" + columns + "## End\n" +
            "## Unit = mm, Angle = rad\n",
        {"f:1: единицы «cm» — не mm и не inches", "f:4: строка после «## End»"}},
+      {"inches too many for millimetres",
+       "## Unit = inches, Angle = deg.\n" + columns +
+           "U1 v p 1e308 1 0 top\nU2 v p 1 -1e308 0 top\nU3 v p 7e306 1 0 top\n## End\n",
+       {"f:3: столбец PosX: «1e308» дюймов — слишком много для миллиметров",
+        "f:4: столбец PosY: «-1e308» дюймов — слишком много для миллиметров"}},
       {"angles in radians", "## Unit = mm, Angle = rad\n" + columns + "## End\n",
        {"f:1: углы «Angle = rad» — не в градусах (Angle = deg)"}},
       {"text after the end", unit + columns + row + "## End\nU2 x y 1 2 0 top\n",

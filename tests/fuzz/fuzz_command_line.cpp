@@ -1,0 +1,130 @@
+// The command-line parser under the fuzzer: the first byte chooses a job with
+// or without a named control program, the rest are the arguments, split at
+// NUL bytes as the system hands them over; every outcome is checked.
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "brel_program.hpp"
+#include "command_line.hpp"
+#include "command_run.hpp"
+#include "console.hpp"
+#include "job.hpp"
+#include "platform.hpp"
+#include "reader_fuzz.hpp"
+#include "vastor_program.hpp"
+
+namespace {
+
+using pcb::fuzz::Broken;
+constexpr std::string_view Target = "command line";
+
+std::vector<std::string> SplitArguments(const char* data, std::size_t size) {
+  std::vector<std::string> arguments;
+  if (size == 0) return arguments;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= size; ++i) {
+    if (i == size || data[i] == '\0') {
+      arguments.emplace_back(data + start, i - start);
+      start = i + 1;
+    }
+  }
+  return arguments;
+}
+
+bool GivesImport(const std::vector<std::string>& arguments) {
+  for (const std::string& argument : arguments)
+    if (argument == "--import" || argument.rfind("--import=", 0) == 0) return true;
+  return false;
+}
+
+void CheckFileName(const std::optional<std::string>& name, const char* option) {
+  if (name && name->empty()) Broken(Target, std::string(option) + " kept an empty file name");
+}
+
+void CheckImport(const pcb::ImportOptions& import, bool named_job) {
+  using pcb::fuzz::CheckFinite;
+  if (import.PositionsFile.empty()) Broken(Target, "--import kept an empty file name");
+  if (import.PartsFile.empty()) Broken(Target, "--parts kept an empty file name");
+  CheckFinite(Target, "the base hole's X", import.BaseHoleX);
+  CheckFinite(Target, "the base hole's Y", import.BaseHoleY);
+  CheckFinite(Target, "the offset's X", import.OffsetX);
+  CheckFinite(Target, "the offset's Y", import.OffsetY);
+  CheckFinite(Target, "the table circle", import.TableCircle);
+  if (named_job) {
+    if (!pcb::AcceptTableCircle(import.TableCircle))
+      Broken(Target, "the table circle " + pcb::ShortestForm(import.TableCircle) +
+                         " was kept");
+    if (import.ProgramName.size() > pcb::MaxInputLine ||
+        import.ProgramName.find_first_of("\r\n") != std::string::npos)
+      Broken(Target, "a name that no typed line gives was kept");
+  } else if (!import.ProgramName.empty() || import.TableCircle != 0) {
+    Broken(Target, "a name or a table circle was kept for a job without them");
+  }
+}
+
+// The program started with the arguments: a refusal is one line on standard
+// error and status 2 before anything else; help and version only write.
+void CheckRun(const std::vector<std::string>& arguments, bool named_job,
+              const pcb::CommandLine& command) {
+  pcb::brel::BrelProgram brel;
+  pcb::vastor::VastorProgram vastor;
+  pcb::PlacementProgram& program =
+      named_job ? static_cast<pcb::PlacementProgram&>(vastor) : brel;
+  pcb::MemoryConsole console;
+  pcb::MemoryScreen screen;
+  pcb::RecordingStarter starter;
+  std::ostringstream errors;
+  const int status = pcb::RunCommand(program, arguments, console, screen, starter, errors);
+  if (!starter.starts.empty() || screen.WasOpened())
+    Broken(Target, "a run that was refused or asked for help went on");
+  const std::string written = errors.str();
+  if (command.Action == pcb::CommandAction::Refuse) {
+    if (status != 2) Broken(Target, "a refusal ended with " + std::to_string(status));
+    if (!console.OutputCp866().empty()) Broken(Target, "a refusal wrote to the console");
+    if (written.empty() || written.back() != '\n' ||
+        !pcb::fuzz::IsOneLine(std::string_view(written).substr(0, written.size() - 1)) ||
+        written.find(command.Error) == std::string::npos)
+      Broken(Target, "a refusal did not write its error as one line: \"" +
+                         pcb::Shown(written) + "\"");
+  } else {
+    if (status != 0) Broken(Target, "help or version ended with " + std::to_string(status));
+    if (console.OutputCp866().empty() || !written.empty())
+      Broken(Target, "help or version did not write to the console alone");
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const bool named_job = (data[0] & 1) != 0;
+  const std::vector<std::string> arguments =
+      SplitArguments(reinterpret_cast<const char*>(data) + 1, size - 1);
+  const pcb::CommandLine command = pcb::ParseCommandLine(arguments, named_job);
+
+  if (command.Action == pcb::CommandAction::Refuse) {
+    if (command.Error.empty()) Broken(Target, "a refusal without an error");
+    if (!pcb::fuzz::IsOneLine(command.Error))
+      Broken(Target, "the error \"" + pcb::Shown(command.Error) + "\" is not one line");
+    bool utf8 = true;
+    for (const std::string& argument : arguments) utf8 = utf8 && pcb::IsUtf8(argument);
+    if (utf8 && !pcb::IsUtf8(command.Error))
+      Broken(Target, "the error \"" + pcb::Shown(command.Error) +
+                         "\" is not UTF-8, while the arguments are");
+    if (command.Options.Import) Broken(Target, "a refusal kept an import");
+  } else if (!command.Error.empty()) {
+    Broken(Target, "an error \"" + pcb::Shown(command.Error) + "\" without a refusal");
+  }
+  if (command.Options.Import) {
+    if (!GivesImport(arguments)) Broken(Target, "an import without --import");
+    CheckImport(*command.Options.Import, named_job);
+  }
+  CheckFileName(command.Options.ProgramFile, "--program");
+  CheckFileName(command.Options.SaveJobFile, "--save-job");
+  CheckFileName(command.Options.PictureFile, "--picture");
+
+  if (command.Action != pcb::CommandAction::Run) CheckRun(arguments, named_job, command);
+  return 0;
+}
