@@ -4,10 +4,13 @@
 #include <cmath>
 #include <vector>
 
+#include "job_import.hpp"
 #include "job_file.hpp"
 #include "route_screen.hpp"
 
 namespace pcb::brel {
+
+bool AcceptIcCode(double v) { return v >= 0 && v <= 999; }
 
 std::string DistanceField(double d) {
   if (std::isinf(d)) d = d < 0 ? -DBL_MAX : DBL_MAX;
@@ -22,7 +25,7 @@ void BrelProgram::AskElement(ConsoleDialog& dialog, Element& element,
   AskCoordinates(dialog, element, IcCoordinatesLeadIn(), number, checked);
   element.IcCode = dialog.AskReal(
       Cp("Введите кодирование типа ИМС в кодовой планке касеты [0...999] : "),
-      [](double v) { return v >= 0 && v <= 999; });
+      AcceptIcCode);
   AskKeyOrientation(dialog, element);
 }
 
@@ -141,6 +144,12 @@ void BrelProgram::BuildControlProgram(const PlacementJob& job,
 void BrelProgram::DrawElementMark(GraphicsScreen& screen,
                                   const PlacementJob& job, int element) const {
   DrawChipMark(screen, job, element);
+}
+
+ImportRules BrelProgram::Import() const {
+  return {{{"IcCode", &Element::IcCode, AcceptIcCode, "0..999"}},
+          OrientKey,
+          KeyAngles};
 }
 
 std::string BrelProgram::CompletionMessage() const {

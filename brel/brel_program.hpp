@@ -7,6 +7,9 @@
 
 namespace pcb::brel {
 
+// The accepted IC codes, 0..999.
+bool AcceptIcCode(double v);
+
 // A distance of 0 or more as a quotient by 7 (3 digits, zero-filled) and the
 // remainder (1 digit, rounded).
 std::string DistanceField(double d);
@@ -29,6 +32,7 @@ class BrelProgram final : public PlacementProgram {
   int OrderPitch() const override { return 10; }
   std::string ReportFileName() const override { return "brel.bmp"; }
   std::string CompletionMessage() const override;
+  ImportRules Import() const override;
 
  private:
   // The four questions of one element; a correction takes X and Y unchecked.

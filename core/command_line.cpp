@@ -1,5 +1,6 @@
 #include "command_line.hpp"
 
+#include <algorithm>
 #include <string_view>
 
 #include "cp866.hpp"
@@ -40,6 +41,22 @@ std::optional<std::pair<double, double>> ParsePair(std::string_view text) {
   return std::make_pair(*x, *y);
 }
 
+// An argument as a message shows it: on one line, control characters as
+// "?", a long one cut.
+std::string Shown(std::string_view argument) {
+  constexpr std::size_t Longest = 60;
+  std::size_t kept = std::min(argument.size(), Longest);
+  // Not in the middle of a UTF-8 character.
+  while (kept < argument.size() && kept > 0 &&
+         (static_cast<unsigned char>(argument[kept]) & 0xC0) == 0x80)
+    --kept;
+  std::string shown;
+  for (const char c : argument.substr(0, kept))
+    shown += (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? '?' : c;
+  if (kept < argument.size()) shown += "…";
+  return shown;
+}
+
 class Parser {
  public:
   explicit Parser(bool named_job) : named_job_(named_job) {}
@@ -54,11 +71,11 @@ class Parser {
         continue;
       }
       if (options_ended || argument.size() < 2 || argument[0] != '-') {
-        Refuse("лишний аргумент «" + argument + "»");
+        Refuse("лишний аргумент «" + Shown(argument) + "»");
         break;
       }
       if (argument.compare(0, 2, "--") != 0) {
-        Refuse("неизвестный параметр " + argument);
+        Refuse("неизвестный параметр " + Shown(argument));
         break;
       }
       const std::size_t equals = argument.find('=');
@@ -75,7 +92,7 @@ class Parser {
       }
       const ValueOption* option = FindValueOption(name);
       if (option == nullptr || (option->named_job_only && !named_job_)) {
-        Refuse("неизвестный параметр --" + name);
+        Refuse("неизвестный параметр --" + Shown(name));
         break;
       }
       std::string value;
@@ -105,7 +122,7 @@ class Parser {
   }
   void Refuse(std::string_view name, std::string_view value,
               std::string_view why) {
-    Refuse("--" + std::string(name) + " «" + std::string(value) + "»: " +
+    Refuse("--" + std::string(name) + " «" + Shown(value) + "»: " +
            std::string(why));
   }
 
@@ -266,9 +283,9 @@ std::string HelpText(const PlacementProgram& program) {
       "  --side top|bottom          с --import: сторона платы (top)\n";
   if (program.NamedJob())
     rest +=
-        "  --name ТЕКСТ               с --import: имя управляющей программы\n"
-        "  --table-circle N           с --import: номер окружности стола,\n"
-        "                             0 < N <= 4\n";
+        "  --name ТЕКСТ               с --import (обязательно): имя программы\n"
+        "  --table-circle N           с --import (обязательно): номер окружности\n"
+        "                             стола, 0 < N <= 4\n";
   rest +=
       "\nЗначение можно дать и в виде --параметр=ЗНАЧЕНИЕ.\n"
       "\n"

@@ -1,6 +1,7 @@
 #include "command_run.hpp"
 
 #include "command_line.hpp"
+#include "job_import.hpp"
 
 namespace pcb {
 
@@ -23,7 +24,21 @@ int RunCommand(PlacementProgram& program,
     case CommandAction::Run:
       break;
   }
-  return RunPlacement(program, console, screen, starter, command.Options);
+  if (!command.Options.Import)
+    return RunPlacement(program, console, screen, starter, command.Options);
+
+  // A job from the board's design is read whole and valid before anything
+  // else happens, or refused.
+  const ImportOutcome import = ImportJob(*command.Options.Import, program);
+  if (!import.Job) {
+    for (const std::string& line : import.Errors) errors << line << '\n';
+    errors << program.Name() << ": задание не импортировано\n";
+    return 2;
+  }
+  // The parts that are not for this machine.
+  for (const std::string& line : import.LeftOut) errors << line << '\n';
+  return RunPlacement(program, console, screen, starter, command.Options,
+                      &*import.Job);
 }
 
 }  // namespace pcb

@@ -5,10 +5,13 @@
 #include "program_listing.hpp"
 #include "report_bitmap.hpp"
 #include "route.hpp"
+#include "route_picture.hpp"
 #include "route_screen.hpp"
 #include "shortest_route.hpp"
 
 namespace pcb {
+
+MarkShape PlacementProgram::PictureMarks() const { return MarkShape::Chip; }
 
 int AskElementCount(ConsoleDialog& dialog, std::string_view prompt) {
   return dialog.AskInteger(prompt, 0, MaxElements);
@@ -143,12 +146,25 @@ int RunPlacement(PlacementProgram& program, Console& console,
   ControlProgram control_program;
   program.BuildControlProgram(job, route.Order, control_program);
   PrintControlProgram(control_program, route.PathLength, console);
+  const double greedy_travel = TableTravel(job, greedy.Order);
   if (shortest)
-    console.WriteLine(
-        RouteComparisonLine(TableTravel(job, greedy.Order), route.PathLength));
+    console.WriteLine(RouteComparisonLine(greedy_travel, route.PathLength));
   if (options.ProgramFile)
     kept &= KeepFile(console, "control program", *options.ProgramFile,
                      ProgramFileText(control_program, options.Format));
+  if (options.PictureFile) {
+    RoutePictureInput picture;
+    picture.Program = program.Name();
+    if (program.NamedJob()) picture.JobName = job.ProgramName;
+    picture.Marks = program.PictureMarks();
+    picture.Job = &job;
+    picture.Order = route.Order;
+    picture.RouteName = shortest ? "shortest" : "greedy";
+    picture.Travel = shortest ? route.PathLength : greedy_travel;
+    if (shortest) picture.GreedyTravel = greedy_travel;
+    kept &= KeepFile(console, "picture", *options.PictureFile,
+                     RenderRoutePicture(picture));
+  }
   PauseAfterListing(console);
 
   const int failed = kept ? 0 : 1;

@@ -51,7 +51,9 @@ struct PlacementJob {
 using RouteOrder = std::array<std::int16_t, MaxElements + 1>;
 
 class ControlProgram;
+struct ImportRules;  // job_import.hpp
 class JobAnswers;
+enum class MarkShape;  // route_picture.hpp
 
 // What a program adds to the shared run.
 class PlacementProgram {
@@ -91,10 +93,16 @@ class PlacementProgram {
   // The element's mark on the route screen.
   virtual void DrawElementMark(GraphicsScreen& screen, const PlacementJob& job,
                                int element) const = 0;
+  // The shape of the element marks in the route picture.
+  virtual MarkShape PictureMarks() const;
   // Horizontal pitch of the order numbers on the route screen.
   virtual int OrderPitch() const = 0;
   virtual std::string ReportFileName() const = 0;
   virtual std::string CompletionMessage() const = 0;
+
+  // How a job is read from the board's design (--import): the parts
+  // table's attributes and the orientation rule.  None by default.
+  virtual ImportRules Import() const;
 };
 
 // The correction loop: the table, the correction question, a correction,

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "job_import.hpp"
 #include "job_file.hpp"
 #include "route_screen.hpp"
 
@@ -11,6 +12,10 @@ namespace {
 
 // A coordinate in hundredths, six digits with zero fill.
 std::string Hundredths(double v) { return NumericField(v / 0.01, 6, true); }
+
+// The pockets are taken as typed: no range, and the first may lie above the
+// last.
+bool AcceptPocket(double) { return true; }
 
 }  // namespace
 
@@ -129,6 +134,14 @@ void MelkanProgram::DrawElementMark(GraphicsScreen& screen,
                                     const PlacementJob& job,
                                     int element) const {
   DrawChipMark(screen, job, element);
+}
+
+ImportRules MelkanProgram::Import() const {
+  return {{{"FirstPocket", &Element::FirstPocket, AcceptPocket, "любое число"},
+           {"LastPocket", &Element::LastPocket, AcceptPocket, "любое число"},
+           {"PresenceCheck", &Element::PresenceCheck, ZeroOrOne, "0 или 1"}},
+          OrientKey,
+          KeyAngles};
 }
 
 std::string MelkanProgram::CompletionMessage() const {

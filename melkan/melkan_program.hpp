@@ -27,6 +27,7 @@ class MelkanProgram final : public PlacementProgram {
   int OrderPitch() const override { return 10; }
   std::string ReportFileName() const override { return "melkan.bmp"; }
   std::string CompletionMessage() const override;
+  ImportRules Import() const override;
 
  private:
   // The five questions of one element, the same at first entry and in a

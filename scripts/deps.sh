@@ -24,4 +24,10 @@ PCB_BUILD_PACKAGES=(g++ make cmake pkg-config libsdl2-dev console-setup-linux gz
 # screenshots and key presses (Xvfb, ImageMagick, xdotool), python3 for the
 # reference model.
 PCB_TEST_PACKAGES=(python3 tmux xvfb xauth imagemagick xdotool x11-utils)
+PCB_TEST_PACKAGES+=(lintian man-db groff-base dpkg-dev binutils)  # the package check: lintian, the manual pages rendered by man, dpkg-shlibdeps and strip for cpack
 PCB_BENCH_PACKAGES=(libbenchmark-dev)  # Google Benchmark, for scripts/bench
+PCB_TEST_PACKAGES+=(librsvg2-bin)  # rsvg-convert: the route picture rendered to PNG
+PCB_TEST_PACKAGES+=(libxml2-utils)  # xmllint: the route picture checked as XML
+PCB_TEST_PACKAGES+=(w3c-sgml-lib)  # the SVG 1.1 DTD the route picture is checked against
+PCB_TEST_PACKAGES+=(fonts-dejavu-core)  # the route picture's label font, whose widths the labels are placed by
+PCB_FUZZ_PACKAGES=(clang libclang-rt-14-dev)  # scripts/fuzz: clang++ and its libFuzzer and sanitizer runtimes

@@ -13,7 +13,9 @@
 #include "melkan_program.hpp"
 #include "program_listing.hpp"
 #include "report_bitmap.hpp"
+#include "route_picture.hpp"
 #include "route_screen.hpp"
+#include "example_jobs.hpp"
 #include "run_harness.hpp"
 #include "shortest_route.hpp"
 #include "vastor_program.hpp"
@@ -137,9 +139,10 @@ TEST(ParseCommandLine, RefusesWhatItCannotUse) {
        "--table-circle «0»: нужно число больше 0 и не больше 4"},
       {true, {"--table-circle", "4.5"},
        "--table-circle «4.5»: нужно число больше 0 и не больше 4"},
-      {true, {"--name", "a\nb"}, "--name «a\nb»: имя должно быть одной строкой"},
+      {true, {"--name", "a\nb"}, "--name «a?b»: имя должно быть одной строкой"},
       {true, {"--name", long_name},
-       "--name «" + long_name + "»: имя длиннее 126 знаков"},
+       "--name «" + long_name.substr(0, 60) + "…»: имя длиннее 126 знаков"},
+      {false, {"--bad\x1b[2J"}, "неизвестный параметр --bad?[2J"},
   };
   for (const auto& c : cases) {
     const CommandLine command = ParseCommandLine(c.arguments, c.named_job);
@@ -401,20 +404,9 @@ TEST(RunCommand, ShortestRouteRunsOfEachProgram) {
   brel::BrelProgram brel;
   vastor::VastorProgram vastor;
   melkan::MelkanProgram melkan;
-  const struct {
-    PlacementProgram* program;
-    const char* file;
-  } cases[] = {
-      {&brel, "brel-worked-example.txt"},     {&brel, "brel-20-ics.txt"},
-      {&vastor, "vastor-worked-example.txt"}, {&vastor, "vastor-20-elements.txt"},
-      {&melkan, "melkan-worked-example.txt"}, {&melkan, "melkan-20-ics.txt"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.file);
-    const auto input =
-        testing::ReadWholeFile(std::filesystem::path(PCB_EXAMPLES_DIR) / c.file);
-    ASSERT_TRUE(input);
-    ExpectAWholeShortestRun(*c.program, *input);
+  for (const auto& example : testing::ExampleJobs(brel, vastor, melkan)) {
+    SCOPED_TRACE(example.file);
+    ExpectAWholeShortestRun(*example.program, example.input);
   }
 }
 
@@ -435,6 +427,111 @@ TEST(RunCommand, ShortestRouteOfTheWorkedExample) {
             "Длина пути ближайшего соседа :    320, кратчайший путь короче на   0.0 %\n"
             "\n"
             "press enter key to continue\n");
+}
+
+std::filesystem::path Example(const char* name) {
+  return std::filesystem::path(PCB_EXAMPLES_DIR) / name;
+}
+
+// An imported job: no dialogue, the table and the correction question as
+// after a typed one, the left-out parts on standard error; kept with
+// --save-job and fed back, it gives the same run.
+TEST(RunCommand, ImportsAJobAndKeepsItAsAnAnswerFile) {
+  brel::BrelProgram brel;
+  vastor::VastorProgram vastor;
+  melkan::MelkanProgram melkan;
+  const struct {
+    PlacementProgram* program;
+    const char* parts;
+    std::vector<std::string> opening;
+  } cases[] = {
+      {&brel, "brel-parts.csv", {}},
+      {&vastor, "vastor-parts.csv", {"--name", "PLATA", "--table-circle", "2"}},
+      {&melkan, "melkan-parts.csv", {"--name", "PLATA", "--table-circle", "2"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.program->Name());
+    for (const char* positions : {"board.pos", "board-pos.csv"}) {
+      Arguments arguments = {"--import", Example(positions).string(), "--parts",
+                             Example(c.parts).string(), "--base-hole", "10,20",
+                             "--save-job", "job.txt"};
+      arguments.insert(arguments.end(), c.opening.begin(), c.opening.end());
+      const auto imported = RunWithArguments(*c.program, arguments, "0\n\n\n");
+      testing::ExpectCompletedRun(imported.run);
+      // The clear screen, then at once the table.
+      EXPECT_EQ(imported.run.output.substr(0, 2), "\f\n");
+      EXPECT_NE(imported.errors.find("нет в таблице деталей, пропущена\n"),
+                std::string::npos);
+      const auto replayed = RunProgram(*c.program, imported.files.at("job.txt"));
+      const std::string table = Cp866ToUtf8(c.program->TableTitle());
+      const std::string& first = imported.run.output;
+      EXPECT_EQ(replayed.output.substr(replayed.output.rfind(table)),
+                first.substr(first.rfind(table)));
+      EXPECT_EQ(replayed.report, imported.run.report);
+    }
+  }
+}
+
+// A refused import: its messages and status 2, and nothing else happens.
+TEST(RunCommand, RefusesAnImportBeforeAnythingElse) {
+  brel::BrelProgram program;
+  const auto result = RunWithArguments(
+      program,
+      {"--import", "board.pos", "--parts", Example("brel-parts.csv").string(),
+       "--base-hole", "10,20", "--save-job", "job.txt"},
+      "0\n\n\n", [](const std::filesystem::path& directory) {
+        std::ofstream(directory / "board.pos")
+            << "Ref,Val,Package,PosX,PosY,Rot,Side\n"
+            << "U1,74HC00,DIP-14_W7.62mm,300,10,0,top\n"
+            << "U2,74HC04,DIP-14_W7.62mm,10,10,90,top\n";
+      });
+  EXPECT_EQ(result.run.status, 2);
+  EXPECT_EQ(result.run.output, "");
+  EXPECT_TRUE(result.run.starts.empty());
+  EXPECT_FALSE(result.run.screen_opened);
+  EXPECT_EQ(result.files.size(), 1u);  // board.pos alone
+  EXPECT_EQ(result.errors,
+            "board.pos:2: U1: X = 300 лежит вне поля 0..250\n"
+            "board.pos:3: U2: угол 90 не годится (допустимо 0, 180)\n"
+            "brel: задание не импортировано\n");
+}
+
+// The picture of the planned route, written as the other files are.
+TEST(RunCommand, DrawsTheRouteAsAPicture) {
+  vastor::VastorProgram program;
+  const auto input = testing::ReadWholeFile(Example("vastor-20-elements.txt"));
+  ASSERT_TRUE(input);
+  PlacementJob job;
+  {
+    MemoryConsole console(*input);
+    ConsoleDialog dialog(console);
+    program.StartUp();
+    program.AskJob(dialog, job);
+  }
+  for (const bool shortest : {false, true}) {
+    Arguments arguments = {"--picture", "route.svg"};
+    if (shortest) arguments.push_back("--route=shortest");
+    const auto result = RunWithArguments(program, arguments, *input);
+    testing::ExpectCompletedRun(result.run);
+    const Route greedy = PlanGreedyRoute(job);
+    const Route route = shortest ? PlanShortestRoute(job) : greedy;
+    RoutePictureInput picture;
+    picture.Program = "vastor";
+    picture.JobName = job.ProgramName;
+    picture.Marks = MarkShape::Axial;
+    picture.Job = &job;
+    picture.Order = route.Order;
+    picture.RouteName = shortest ? "shortest" : "greedy";
+    picture.Travel = TableTravel(job, route.Order);
+    if (shortest) picture.GreedyTravel = TableTravel(job, greedy.Order);
+    EXPECT_EQ(result.files.at("route.svg"), RenderRoutePicture(picture));
+  }
+  const auto failed = RunWithArguments(
+      program, {"--picture", "route.svg"}, *input,
+      [](const std::filesystem::path& d) { std::filesystem::create_directory(d / "route.svg"); });
+  EXPECT_EQ(failed.run.status, 1);
+  EXPECT_NE(failed.run.output.find("\nCannot write picture file route.svg: Is a directory\n\npress"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "job_import.hpp"
 #include "job_file.hpp"
+#include "route_picture.hpp"
 #include "route_screen.hpp"
 
 namespace pcb::vastor {
@@ -25,6 +27,30 @@ const Element& ElementAt(const PlacementJob& job, int number) {
   return job.Elements.at(static_cast<std::size_t>(number));
 }
 
+// The accepted answers of an element's questions.
+bool AcceptLeadDiameter(double v) { return v > 0 && v <= 999; }
+bool AcceptHoleSpacing(double v) { return v >= 10.5 && v <= 50; }
+bool AcceptBodyDiameter(double v) { return v > 0 && v <= 50; }
+bool AcceptInsertMethod(double v) { return v >= 1 && v <= 3; }
+bool AcceptRotation(double v) { return v == 0 || v >= 1; }
+// The body diameter is asked for a resistor only; a jumper's is 0.
+bool AsksBodyDiameter(const Element& element) {
+  return element.ElementKind == 0;
+}
+
+// 0 along the Y axis (0 or 180 degrees), 1 along the X axis (90 or 270).
+bool OrientAxial(double degrees, Element& element) {
+  if (degrees == 0 || degrees == 180) {
+    element.Rotation = 0;
+    return true;
+  }
+  if (degrees == 90 || degrees == 270) {
+    element.Rotation = 1;
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void VastorProgram::StartUp() {
@@ -39,24 +65,24 @@ void VastorProgram::AskElement(ConsoleDialog& dialog, Element& element,
   AskCoordinates(dialog, element, CoordinatesLeadIn(), number);
   element.LeadDiameter =
       dialog.AskReal(Cp("Введите диаметр вывода : "),
-                     [](double v) { return v > 0 && v <= 999; });
+                     AcceptLeadDiameter);
   element.HoleSpacing = dialog.AskReal(
       Cp("Введите расстояние между монтажными отверстиями (от 10.5 до 50) : "),
-      [](double v) { return v >= 10.5 && v <= 50; });
+      AcceptHoleSpacing);
   element.ElementKind = dialog.AskReal(
       Cp("Устанавливаемый элемент резистор (0) или перемычка (1)? "),
       ZeroOrOne);
-  if (element.ElementKind == 0)
+  if (AsksBodyDiameter(element))
     element.BodyDiameter =
         dialog.AskReal(Cp("Введите диаметр корпуса резистора : "),
-                       [](double v) { return v > 0 && v <= 50; });
+                       AcceptBodyDiameter);
   else
     element.BodyDiameter = 0;
   element.InsertMethod =
-      dialog.AskReal(MethodMenu(), [](double v) { return v >= 1 && v <= 3; });
+      dialog.AskReal(MethodMenu(), AcceptInsertMethod);
   element.Rotation = dialog.AskReal(
       Cp("Введите угол поворота элемента 0(0) или 90(1) градусов : "),
-      [](double v) { return v == 0 || v >= 1; });
+      AcceptRotation);
 }
 
 std::string VastorProgram::Purpose() const {
@@ -226,6 +252,23 @@ void VastorProgram::DrawElementMark(GraphicsScreen& screen,
     screen.Line(20 + T(x + h), oy - T(y), 20 + T(x + d), oy - T(y));
   }
 }
+
+ImportRules VastorProgram::Import() const {
+  return {{{"LeadDiameter", &Element::LeadDiameter, AcceptLeadDiameter,
+            "0 < v ≤ 999"},
+           {"HoleSpacing", &Element::HoleSpacing, AcceptHoleSpacing,
+            "10.5..50"},
+           {"ElementKind", &Element::ElementKind, ZeroOrOne,
+            "0 — резистор или 1 — перемычка"},
+           {"BodyDiameter", &Element::BodyDiameter, AcceptBodyDiameter,
+            "0 < v ≤ 50", AsksBodyDiameter},
+           {"InsertMethod", &Element::InsertMethod, AcceptInsertMethod,
+            "1..3"}},
+          OrientAxial,
+          "0, 90, 180, 270"};
+}
+
+MarkShape VastorProgram::PictureMarks() const { return MarkShape::Axial; }
 
 std::string VastorProgram::CompletionMessage() const {
   return "Report saved to file VASTOR.bmp. Press Enter key to exit and "

@@ -30,9 +30,11 @@ class VastorProgram final : public PlacementProgram {
                            ControlProgram& program) const override;
   void DrawElementMark(GraphicsScreen& screen, const PlacementJob& job,
                        int element) const override;
+  MarkShape PictureMarks() const override;
   int OrderPitch() const override { return 20; }
   std::string ReportFileName() const override { return "VASTOR.bmp"; }
   std::string CompletionMessage() const override;
+  ImportRules Import() const override;
 
   // The codes of an element line: the size letter of a resistor from the
   // letter scale ("A" for a jumper), and the letter of the insertion method.

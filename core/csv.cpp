@@ -1,0 +1,184 @@
+// Lines of an outside text file, CSV fields, blank-separated fields and the
+// list of faults found in a file.
+#include "csv.hpp"
+
+#include <charconv>
+
+namespace pcb {
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+}  // namespace
+
+TextLines::TextLines(std::string_view text) : text_(text) {
+  if (text_.substr(0, 3) == "\xEF\xBB\xBF") pos_ = 3;
+}
+
+bool TextLines::Next(std::string_view& line) {
+  if (pos_ >= text_.size()) return false;
+  const std::size_t end = text_.find('\n', pos_);
+  const std::size_t stop = end == std::string_view::npos ? text_.size() : end;
+  line = text_.substr(pos_, stop - pos_);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  pos_ = end == std::string_view::npos ? text_.size() : end + 1;
+  ++number_;
+  return true;
+}
+
+bool IsUtf8(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    std::size_t length = 0;
+    char32_t code = 0;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    } else if (c >= 0xC2 && c <= 0xDF) {
+      length = 2;
+      code = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      length = 3;
+      code = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      length = 4;
+      code = c & 0x07;
+    } else {
+      return false;
+    }
+    if (text.size() - i < length) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      code = (code << 6) | (next & 0x3F);
+    }
+    if ((length == 3 && code < 0x800) || (length == 4 && code < 0x10000) ||
+        (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF)
+      return false;
+    i += length;
+  }
+  return true;
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+CsvLine SplitCsvLine(std::string_view line) {
+  CsvLine result;
+  std::size_t at = 0;
+  const auto fail = [&result](std::string error) {
+    result.Fields.clear();
+    result.Error = std::move(error);
+    return result;
+  };
+  for (;;) {
+    if (result.Fields.size() == MaxLineFields)
+      return fail("больше " + std::to_string(MaxLineFields) + " полей");
+    while (at < line.size() && IsBlank(line[at])) ++at;
+    std::string field;
+    if (at < line.size() && line[at] == '"') {
+      ++at;
+      for (;;) {
+        const std::size_t quote = line.find('"', at);
+        if (quote == std::string_view::npos)
+          return fail("кавычка не закрыта до конца строки");
+        field.append(line.substr(at, quote - at));
+        at = quote + 1;
+        if (at < line.size() && line[at] == '"') {
+          field += '"';
+          ++at;
+        } else {
+          break;
+        }
+      }
+      while (at < line.size() && IsBlank(line[at])) ++at;
+      if (at < line.size() && line[at] != ',')
+        return fail("после закрывающей кавычки поля " +
+                    std::to_string(result.Fields.size() + 1) +
+                    " ещё текст");
+    } else {
+      const std::size_t comma = line.find(',', at);
+      const std::size_t stop =
+          comma == std::string_view::npos ? line.size() : comma;
+      const std::string_view bare = TrimBlanks(line.substr(at, stop - at));
+      if (bare.find('"') != std::string_view::npos)
+        return fail("кавычка внутри поля " +
+                    std::to_string(result.Fields.size() + 1) +
+                    " без кавычек");
+      field = bare;
+      at = stop;
+    }
+    result.Fields.push_back(std::move(field));
+    if (at >= line.size()) return result;
+    ++at;  // the comma
+  }
+}
+
+std::vector<std::string_view> SplitBlanks(std::string_view line,
+                                          bool& too_many) {
+  std::vector<std::string_view> fields;
+  too_many = false;
+  std::size_t at = 0;
+  for (;;) {
+    while (at < line.size() && IsBlank(line[at])) ++at;
+    if (at == line.size()) return fields;
+    if (fields.size() == MaxLineFields) {
+      too_many = true;
+      return {};
+    }
+    const std::size_t start = at;
+    while (at < line.size() && !IsBlank(line[at])) ++at;
+    fields.push_back(line.substr(start, at - start));
+  }
+}
+
+std::string Shown(std::string_view text) {
+  constexpr int MaxShown = 40;
+  std::string shown;
+  int characters = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const bool starts_character = (c & 0xC0) != 0x80;
+    if (starts_character && characters++ == MaxShown) {
+      shown += "…";
+      break;
+    }
+    shown += (c < 0x20 || c == 0x7F) ? '?' : text[i];
+  }
+  return shown;
+}
+
+std::string ShortestForm(double v) {
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
+  return std::string(buffer, result.ptr);
+}
+
+void FaultList::Add(int line, std::string_view what) {
+  if (kept_.size() == MaxFaults) {
+    ++dropped_;
+    return;
+  }
+  std::string message = file_ + ":";
+  if (line > 0) message += std::to_string(line) + ":";
+  message += " ";
+  message += what;
+  kept_.push_back(std::move(message));
+}
+
+std::vector<std::string> FaultList::Take() {
+  std::vector<std::string> messages = std::move(kept_);
+  if (dropped_ > 0)
+    messages.push_back(file_ + ": и ещё ошибок, не показанных здесь: " +
+                       std::to_string(dropped_));
+  kept_.clear();
+  dropped_ = 0;
+  return messages;
+}
+
+}  // namespace pcb

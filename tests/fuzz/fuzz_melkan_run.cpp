@@ -1,0 +1,10 @@
+// The whole run of melkan under the fuzzer: the fuzzer's bytes are what the
+// operator types, from the first answer to the last Enter.
+#include "melkan_program.hpp"
+#include "whole_run_fuzz.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  pcb::melkan::MelkanProgram program;
+  pcb::fuzz::RunChecked(program, data, size);
+  return 0;
+}

@@ -1,0 +1,297 @@
+// A program's whole planning run under the fuzzer: the fuzzer's bytes typed
+// on an in-memory console, the screen in memory, the starts recorded; every
+// run is checked as it goes, and a run that breaks a rule aborts with why.
+#pragma once
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <array>
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "job.hpp"
+#include "job_import.hpp"
+#include "platform.hpp"
+#include "program_listing.hpp"
+#include "report_bitmap.hpp"
+#include "route_picture.hpp"
+
+namespace pcb::fuzz {
+
+[[noreturn]] inline void Fail(const std::string& program, const std::string& what) {
+  std::fprintf(stderr, "\n%s whole run: %s\n", program.c_str(), what.c_str());
+  std::abort();
+}
+
+// Reads after the end of input that a run may make: the end is met once in
+// the dialogue, and the pauses of the listing and the screen let it go.
+inline constexpr int MaxReadsAfterEnd = 8;
+
+// An in-memory console over the fuzzer's bytes, like MemoryConsole, that
+// ends the fuzzing with a message when the run keeps reading after its input
+// has ended: such a run would never end at a real console either.
+class BoundedConsole final : public Console {
+ public:
+  BoundedConsole(std::string program, std::string input)
+      : program_(std::move(program)), input_(std::move(input)) {}
+  const std::string& OutputCp866() const { return output_; }
+  bool WaitForInput(int) override { return true; }
+
+ protected:
+  void PutBytes(std::string_view cp866) override { output_ += cp866; }
+  void PutClearScreen() override { output_ += '\f'; }
+  bool InputEchoes() const override { return false; }
+  std::optional<std::string> GetRawLine() override {
+    if (pos_ >= input_.size()) {
+      if (++reads_after_end_ > MaxReadsAfterEnd)
+        Fail(program_, "the run asked for input " +
+                           std::to_string(reads_after_end_) +
+                           " times after its input had ended; it would never end");
+      return std::nullopt;
+    }
+    const std::size_t end = input_.find('\n', pos_);
+    const std::size_t stop = end == std::string::npos ? input_.size() : end;
+    std::string line = input_.substr(pos_, stop - pos_);
+    pos_ = end == std::string::npos ? input_.size() : end + 1;
+    return line;
+  }
+
+ private:
+  std::string program_;
+  std::string input_;
+  std::size_t pos_ = 0;
+  int reads_after_end_ = 0;
+  std::string output_;
+};
+
+// The program as it is, with a check of every control program it builds.
+// It passes on every member of PlacementProgram: one added there is to be
+// passed on here as well.
+class CheckedProgram final : public PlacementProgram {
+ public:
+  explicit CheckedProgram(PlacementProgram& program) : program_(program) {}
+  // The name typed for the control program, code page 866.
+  const std::string& TypedName() const { return typed_name_; }
+
+  std::string Name() const override { return program_.Name(); }
+  std::string Purpose() const override { return program_.Purpose(); }
+  bool NamedJob() const override { return program_.NamedJob(); }
+  void StartUp() override { program_.StartUp(); }
+  void AskJob(ConsoleDialog& dialog, PlacementJob& job) override {
+    program_.AskJob(dialog, job);
+  }
+  std::string TableTitle() const override { return program_.TableTitle(); }
+  std::string TableHeader() const override { return program_.TableHeader(); }
+  std::string TableRow(const PlacementJob& job, int element) const override {
+    return program_.TableRow(job, element);
+  }
+  std::string CorrectionQuestion() const override {
+    return program_.CorrectionQuestion();
+  }
+  void Correct(ConsoleDialog& dialog, PlacementJob& job) override {
+    program_.Correct(dialog, job);
+  }
+  void WriteAnswers(const PlacementJob& job,
+                    JobAnswers& answers) const override {
+    program_.WriteAnswers(job, answers);
+  }
+  void BuildControlProgram(const PlacementJob& job, RouteOrder& order,
+                           ControlProgram& program) const override {
+    program_.BuildControlProgram(job, order, program);
+    typed_name_ = job.ProgramName;
+    for (int k = 0; k < ControlProgram::Slots; ++k) {
+      const std::size_t length = program.Line(k).Text().size();
+      if (length > ProgramLine::MaxLength)
+        Fail(Name(), "control program line " + std::to_string(k) + " is " +
+                         std::to_string(length) + " characters long");
+    }
+  }
+  void DrawElementMark(GraphicsScreen& screen, const PlacementJob& job,
+                       int element) const override {
+    program_.DrawElementMark(screen, job, element);
+  }
+  MarkShape PictureMarks() const override { return program_.PictureMarks(); }
+  int OrderPitch() const override { return program_.OrderPitch(); }
+  std::string ReportFileName() const override {
+    return program_.ReportFileName();
+  }
+  std::string CompletionMessage() const override {
+    return program_.CompletionMessage();
+  }
+  ImportRules Import() const override { return program_.Import(); }
+
+ private:
+  PlacementProgram& program_;
+  mutable std::string typed_name_;
+};
+
+// The one working directory of all runs of the process, made at the first
+// run and removed at exit; the report of each run is removed after it.
+inline void EnterScratchDirectory() {
+  static std::string path;
+  if (!path.empty()) return;
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / "pcb-fuzz-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr || chdir(pattern.c_str()) != 0) {
+    std::perror("pcb fuzz: scratch directory");
+    std::abort();
+  }
+  path = pattern;
+  std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  });
+}
+
+// The typed name's characters in the transcript masked, wherever it stands,
+// also where the console has broken it at the end of a row.
+inline void MaskTypedName(std::string& transcript, const std::string& name) {
+  if (name.empty()) return;
+  for (std::size_t start = 0; start < transcript.size(); ++start) {
+    std::size_t at = start;
+    std::size_t matched = 0;
+    while (matched < name.size() && at < transcript.size()) {
+      if (transcript[at] == name[matched]) {
+        ++matched;
+        ++at;
+      } else if (transcript[at] == '\n' && at > start) {
+        ++at;
+      } else {
+        break;
+      }
+    }
+    if (matched < name.size()) continue;
+    for (std::size_t i = start; i < at; ++i)
+      if (transcript[i] != '\n') transcript[i] = '\x01';
+    start = at - 1;
+  }
+}
+
+// No "inf" or "nan", in any case, where the run writes numbers: the whole
+// transcript but the typed control program name, the one text of the
+// operator's that it shows.
+inline void CheckNumbersAreFinite(const std::string& program,
+                                  std::string transcript,
+                                  const std::string& typed_name) {
+  MaskTypedName(transcript, typed_name);
+  for (char& c : transcript)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const std::string_view word : {"inf", "nan"}) {
+    const std::size_t at = transcript.find(word);
+    if (at != std::string::npos)
+      Fail(program, "\"" + std::string(word) + "\" in a number field: \"" +
+                        Cp866ToUtf8(transcript.substr(at < 40 ? 0 : at - 40, 80)) +
+                        "\"");
+  }
+}
+
+inline std::uint32_t Field(const std::vector<char>& bytes, std::size_t at,
+                           int width) {
+  std::uint32_t value = 0;
+  for (int i = width - 1; i >= 0; --i)
+    value = (value << 8) |
+            static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+  return value;
+}
+
+// The report decodes as the 640 x 480 1-bit BMP of the screen as it was
+// before the completion message was drawn over it at (40, 40).
+inline void CheckReport(const std::string& program, const std::vector<char>& bytes,
+                        const Surface& screen, std::size_t message_length) {
+  if (bytes.size() != ReportSize)
+    Fail(program, "the report is " + std::to_string(bytes.size()) + " bytes long");
+  if (bytes[0] != 'B' || bytes[1] != 'M') Fail(program, "the report is no BMP");
+  const struct {
+    std::size_t at;
+    int width;
+    std::uint32_t value;
+    const char* name;
+  } fields[] = {{2, 4, 38462, "file size"},  {10, 4, 62, "pixel data offset"},
+                {14, 4, 40, "header size"},  {18, 4, 640, "width"},
+                {22, 4, 480, "height"},      {26, 2, 1, "planes"},
+                {28, 2, 1, "bits per pixel"}, {30, 4, 0, "compression"},
+                {54, 4, 0, "colour 0 (black)"}, {58, 4, 0x00FFFFFF, "colour 1 (white)"}};
+  for (const auto& f : fields)
+    if (Field(bytes, f.at, f.width) != f.value)
+      Fail(program, std::string("the report's ") + f.name + " is " +
+                        std::to_string(Field(bytes, f.at, f.width)));
+  // Byte by byte as the screen's pixels pack; a byte that differs is looked
+  // at pixel by pixel, where only the message's own pixels may be missing.
+  const auto& pixels = screen.Pixels();
+  const long message_end = 40 + 8 * static_cast<long>(message_length);
+  for (std::size_t row = 0; row < static_cast<std::size_t>(ScreenHeight); ++row) {
+    const std::size_t y = static_cast<std::size_t>(ScreenHeight) - 1 - row;
+    for (std::size_t column = 0; column < 80; ++column) {
+      const std::uint8_t* eight = &pixels[y * ScreenWidth + column * 8];
+      unsigned drawn = 0;
+      for (int bit = 0; bit < 8; ++bit) drawn = (drawn << 1) | (eight[bit] != 0 ? 1U : 0U);
+      const unsigned in_report =
+          255U - static_cast<unsigned char>(bytes[ReportHeaderSize + row * 80 + column]);
+      if (in_report == drawn) continue;
+      for (int bit = 0; bit < 8; ++bit) {
+        const long x = static_cast<long>(column) * 8 + bit;
+        const bool on_screen = (drawn & (0x80U >> bit)) != 0;
+        const bool reported = (in_report & (0x80U >> bit)) != 0;
+        const bool under_message = y >= 40 && y < 48 && x >= 40 && x < message_end;
+        if (reported != on_screen && !(under_message && on_screen))
+          Fail(program, "the report's pixel (" + std::to_string(x) + ", " +
+                            std::to_string(y) + ") differs from the screen");
+      }
+    }
+  }
+}
+
+// One whole run with the bytes as the typed job, and its checks.
+inline void RunChecked(PlacementProgram& placement, const std::uint8_t* data,
+                       std::size_t size) {
+  EnterScratchDirectory();
+  CheckedProgram program(placement);
+  const std::string name = program.Name();
+  BoundedConsole console(name, std::string(reinterpret_cast<const char*>(data), size));
+  MemoryScreen screen;
+  RecordingStarter starter;
+  const int status = RunPlacement(program, console, screen, starter);
+
+  std::vector<char> report;
+  const std::string report_file = program.ReportFileName();
+  bool report_written = false;
+  {
+    std::ifstream file(report_file, std::ios::binary | std::ios::ate);
+    if (file) {
+      report_written = true;
+      report.resize(static_cast<std::size_t>(file.tellg()));
+      file.seekg(0);
+      file.read(report.data(), static_cast<std::streamsize>(report.size()));
+    }
+  }
+  std::error_code ignored;
+  std::filesystem::remove(report_file, ignored);
+
+  if (status != 0 && status != 1)
+    Fail(name, "the run ended with status " + std::to_string(status));
+  for (const std::string& start : starter.starts)
+    if (start != OutsideProgram) Fail(name, "the run started " + start);
+  if (status == 0) {
+    // Every run that goes on past the dialogue draws its screen and saves it.
+    if (!report_written) Fail(name, "the run ended with 0 but wrote no report");
+    if (starter.starts.size() != 2 || !screen.WasClosed())
+      Fail(name, "a completed run did not start rk.com twice and close its screen");
+    CheckReport(name, report, screen.Pixels(), program.CompletionMessage().size());
+  } else {
+    if (report_written) Fail(name, "the run ended with 1 but wrote a report");
+    if (starter.starts.size() != 1 || screen.WasOpened())
+      Fail(name, "a run that ended in the dialogue went on past it");
+  }
+  CheckNumbersAreFinite(name, console.OutputCp866(), program.TypedName());
+}
+
+}  // namespace pcb::fuzz

@@ -1,0 +1,289 @@
+// Jobs from the board's design: the examples of each program, the same job
+// typed at the dialogue, faulty inputs against their messages, and the
+// reading of the files themselves.
+#include "job_import.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "brel_program.hpp"
+#include "csv.hpp"
+#include "melkan_program.hpp"
+#include "program_listing.hpp"
+#include "route.hpp"
+#include "run_harness.hpp"
+#include "vastor_program.hpp"
+
+namespace pcb {
+namespace {
+
+const std::string Examples = PCB_EXAMPLES;
+
+// Every field of the job, entries 0..20, as text.
+std::string Fields(const PlacementJob& job) {
+  std::string text = std::to_string(job.ElementCount) + " " +
+                     Cp866ToUtf8(job.ProgramName) + " " +
+                     ShortestForm(job.TableCircle) + "\n";
+  for (const Element& e : job.Elements) {
+    for (double v : {e.X, e.Y, e.IcCode, e.KeyOrientation, e.LeadDiameter,
+                     e.HoleSpacing, e.ElementKind, e.BodyDiameter,
+                     e.InsertMethod, e.Rotation, e.FirstPocket, e.LastPocket,
+                     e.PresenceCheck})
+      text += ShortestForm(v) + " ";
+    text += "\n";
+  }
+  return text;
+}
+
+// What the run shows after the dialogue: the table, the route and the
+// control program.
+std::string TableAndProgram(PlacementProgram& program, const PlacementJob& job) {
+  program.StartUp();
+  MemoryConsole console;
+  PrintParameterTable(program, console, job);
+  Route route = OptimizeRoute(job, console);
+  ControlProgram control_program;
+  program.BuildControlProgram(job, route.Order, control_program);
+  ListControlProgram(control_program, route.PathLength, console);
+  return console.Output();
+}
+
+ImportOptions ExampleOptions(const std::string& positions,
+                             const std::string& program) {
+  ImportOptions options;
+  options.PositionsFile = Examples + "/" + positions;
+  options.PartsFile = Examples + "/" + program + "-parts.csv";
+  options.BaseHoleX = 10;
+  options.BaseHoleY = 20;
+  options.ProgramName = Cp("PLATA");
+  options.TableCircle = 2;
+  return options;
+}
+
+struct ExampleCase {
+  const char* name;
+  PlacementProgram& program;
+  const char* typed;  // the same job at the dialogue
+  const char* table;  // the start of what the run shows
+  std::vector<std::string> left_out;
+};
+
+// The examples of the README in both forms of the position file give the
+// job that the operator would type, and so the same table and program.
+TEST(ImportJob, ExamplesGiveTheTypedJob) {
+  brel::BrelProgram brel;
+  vastor::VastorProgram vastor;
+  melkan::MelkanProgram melkan;
+  const ExampleCase cases[] = {
+      {"brel", brel,
+       "3\n10 20\n30.48\n60.96\n12\n0\n60.96\n63.5\n5\n1\n91.44\n60.96\n13\n0\n",
+       R"(
+           Параметры установки микросхем
+
+номер м/с    по X   по Y  код ИМС  угол установки
+    1        30       61     12       ключ вверх
+    2        61       64      5       ключ вниз
+    3        91       61     13       ключ вверх
+)",
+       {"C1", "J1", "R1", "R2", "R3", "W1", "W2"}},
+      {"vastor", vastor,
+       "PLATA\n5\n10 20\n2\n"
+       "25.4\n25.4\n0.6\n15.24\n0\n2.5\n1\n0\n"
+       "50.8\n25.4\n0.6\n15.24\n0\n2.5\n1\n1\n"
+       "76.2\n12.7\n0.6\n15.24\n0\n2.5\n1\n1\n"
+       "101.6\n25.4\n0.6\n12.7\n1\n2\n0\n"
+       "101.6\n40.64\n0.6\n12.7\n1\n2\n1\n",
+       R"(
+           Параметры установки элементов
+
+номер  по X  по Y  диаметр  расстояние  резистор  диаметр  метод  угол установки
+                   вывода   м-ду отв.   перемычка  рез-ра  уст-ки               
+  1      25    25    0.60     15.240   резистор    2.50   контроль   0
+  2      51    25    0.60     15.240   резистор    2.50   контроль  90
+  3      76    13    0.60     15.240   резистор    2.50   контроль  90
+  4     102    25    0.60     12.700   перемычка     -       нет      0
+  5     102    41    0.60     12.700   перемычка     -       нет     90
+)",
+       {"C1", "J1", "U1", "U2", "U3"}},
+      {"melkan", melkan,
+       "PLATA\n3\n10 20\n2\n"
+       "30.48\n60.96\n0\n1 2\n1\n60.96\n63.5\n1\n3 4\n0\n91.44\n60.96\n0\n5 6\n1\n",
+       R"(
+           Параметры установки микросхем
+
+номер м/с   по X  по Y  угол установки   номера карманов ИМС    контроль наличия
+
+    1      30      61     ключ вверх         1      2              с контролем 
+    2      61      64     ключ вниз          3      4              без контроля
+    3      91      61     ключ вверх         5      6              с контролем 
+)",
+       {"C1", "J1", "R1", "R2", "R3", "W1", "W2"}},
+  };
+  const std::vector<std::pair<std::string, int>> lines = {
+      {"C1", 6}, {"J1", 7}, {"R1", 8}, {"R2", 9}, {"R3", 10}, {"U1", 12},
+      {"U2", 13}, {"U3", 14}, {"W1", 15}, {"W2", 16}};
+  for (const ExampleCase& c : cases) {
+    MemoryConsole console(c.typed);
+    ConsoleDialog dialog(console);
+    PlacementJob typed;
+    c.program.AskJob(dialog, typed);
+    const std::string typed_run = TableAndProgram(c.program, typed);
+    EXPECT_EQ(typed_run.substr(0, std::string(c.table).size()), c.table) << c.name;
+
+    for (const std::string positions : {"board.pos", "board-pos.csv"}) {
+      const ImportOptions options = ExampleOptions(positions, c.name);
+      const ImportOutcome outcome = ImportJob(options, c.program);
+      EXPECT_EQ(outcome.Errors, std::vector<std::string>{}) << c.name;
+      ASSERT_TRUE(outcome.Job) << c.name << " " << positions;
+      EXPECT_EQ(Fields(*outcome.Job), Fields(typed)) << c.name << " " << positions;
+      EXPECT_EQ(TableAndProgram(c.program, *outcome.Job), typed_run) << c.name;
+      // The board.pos lines; the CSV form has the column line as line 1.
+      const int shift = positions == "board.pos" ? 0 : -4;
+      std::vector<std::string> left_out;
+      for (const std::string& ref : c.left_out)
+        for (const auto& [name, line] : lines)
+          if (name == ref)
+            left_out.push_back(options.PositionsFile + ":" +
+                               std::to_string(line + shift) + ": " + ref +
+                               ": нет в таблице деталей, пропущена");
+      EXPECT_EQ(outcome.LeftOut, left_out) << c.name << " " << positions;
+    }
+  }
+}
+
+ImportOptions Options(double dx = 0, double dy = 0,
+                      BoardSide side = BoardSide::Top) {
+  ImportOptions options;
+  options.PositionsFile = "pos";
+  options.PartsFile = "parts";
+  options.BaseHoleX = -5;  // the base hole is not checked
+  options.BaseHoleY = 300;
+  options.OffsetX = dx;
+  options.OffsetY = dy;
+  options.Side = side;
+  options.ProgramName = Cp("ИМЯ");
+  options.TableCircle = 4;
+  return options;
+}
+
+TEST(ImportJob, MovesByTheOffsetAndTakesOneSide) {
+  const melkan::MelkanProgram melkan;
+  const std::string positions =
+      "Ref,Val,X,Y,Rot,Side\nU1,a,12.5,0,-180,top\nU2,a,1,2,0,bottom\n"
+      "U3,b,237.75,240,540,top\n";
+  const std::string parts = "Val,FirstPocket,LastPocket,PresenceCheck\na,1,2,1\nb,3,4,0\n";
+  const ImportOutcome top =
+      ImportJobFromTexts(Options(2.25, 10), positions, parts, melkan);
+  ASSERT_TRUE(top.Job);
+  const std::string entries_0_to_3 =
+      "2 ИМЯ 4\n"
+      "-5 300 0 0 0 0 0 0 0 0 0 0 0 \n"
+      "14.75 10 0 1 0 0 0 0 0 0 1 2 1 \n"
+      "240 250 0 1 0 0 0 0 0 0 3 4 0 \n"
+      "0 0 0 0 0 0 0 0 0 0 0 0 0 \n";
+  EXPECT_EQ(Fields(*top.Job).substr(0, entries_0_to_3.size()), entries_0_to_3);
+  const ImportOutcome bottom =
+      ImportJobFromTexts(Options(0, 0, BoardSide::Bottom), positions, parts, melkan);
+  ASSERT_TRUE(bottom.Job);
+  EXPECT_EQ(bottom.Job->ElementCount, 1);
+  EXPECT_EQ(bottom.Job->Elements[1].Y, 2);
+}
+
+TEST(ImportJob, RefusesAJobWithOneMessagePerFault) {
+  const brel::BrelProgram brel;
+  const vastor::VastorProgram vastor;
+  std::string many = "Ref,Val,X,Y,Rot,Side\n";
+  for (int i = 1; i <= 22; ++i)
+    many += "U" + std::to_string(i) + ",a,1,1,0,top\n";
+  const std::string brel_parts = "Val,IcCode\na,1\n";
+  const struct {
+    const char* name;
+    const PlacementProgram& program;
+    ImportOptions options;
+    std::string positions;
+    std::string parts;
+    std::vector<std::string> errors;
+  } cases[] = {
+      {"outside the field after the offset", brel, Options(-15, 10),
+       "Ref,Val,X,Y,Rot,Side\nU1,a,10,20,0,top\nU2,a,20,250,0,top\nU3,a,265,-10,0,top\n",
+       brel_parts,
+       {"pos:2: U1: X = -5 лежит вне поля 0..250", "pos:3: U2: Y = 260 лежит вне поля 0..250"}},
+      {"angles the machine cannot place", brel, Options(),
+       "Ref,Val,X,Y,Rot,Side\nU1,a,1,1,90,top\nU2,a,1,1,-0.5,top\nU3,a,1,1,360,top\n",
+       brel_parts,
+       {"pos:2: U1: угол 90 не годится (допустимо 0, 180)",
+        "pos:3: U2: угол -0.5 не годится (допустимо 0, 180)"}},
+      {"an axial element at 45 degrees", vastor, Options(),
+       "Ref,Package,X,Y,Rot,Side\nR1,w,1,1,45,top\nR2,w,1,1,-90,top\n",
+       "Package,LeadDiameter,HoleSpacing,ElementKind,BodyDiameter,InsertMethod\nw,1,20,1,,1\n",
+       {"pos:2: R1: угол 45 не годится (допустимо 0, 90, 180, 270)"}},
+      {"more than twenty parts", brel, Options(), many, brel_parts,
+       {"pos:22: U21: деталь 21 для этой машины: в задании их не больше 20"}},
+      {"nothing for this machine on that side", brel, Options(0, 0, BoardSide::Bottom),
+       "Ref,Val,X,Y,Rot,Side\nU1,a,1,1,0,top\nU2,b,1,1,0,bottom\n", brel_parts,
+       {"pos: ни одной детали для этой машины на стороне bottom"}},
+      {"a designator twice", brel, Options(),
+       "Ref,Val,X,Y,Rot,Side\nU1,a,1,1,0,top\nU1,a,2,2,0,top\n", brel_parts,
+       {"pos:3: U1: это обозначение уже было в строке 2"}},
+      {"the table matches by a column the positions lack", brel, Options(),
+       "Ref,X,Y,Rot,Side\nU1,1,1,0,top\n", "Package,Val,IcCode\np,a,1\n",
+       {"pos: нет столбца Package, по которому parts выбирает детали",
+        "pos: нет столбца Val, по которому parts выбирает детали"}},
+      {"faults in both files at once, no count then", brel, Options(),
+       "Ref,Val,X,Y,Rot,Side\nU1,a,x,1,0,top\n", "Val,IcCode\na,1000\n",
+       {"pos:2: столбец X: «x» — не число",
+        "parts:2: столбец IcCode: 1000 не годится (допустимо 0..999)"}},
+  };
+  for (const auto& c : cases) {
+    const ImportOutcome outcome =
+        ImportJobFromTexts(c.options, c.positions, c.parts, c.program);
+    EXPECT_EQ(outcome.Errors, c.errors) << c.name;
+    EXPECT_FALSE(outcome.Job) << c.name;
+  }
+}
+
+TEST(ImportJob, ChecksTheNamedJobsOpeningAnswers) {
+  const vastor::VastorProgram vastor;
+  ImportOptions options = Options();
+  options.TableCircle = 4.5;
+  options.ProgramName = std::string(256, 'N');
+  const ImportOutcome outcome = ImportJobFromTexts(
+      options, "Ref,Package,X,Y,Rot,Side\nW1,w,1,1,0,top\n",
+      "Package,LeadDiameter,HoleSpacing,ElementKind,BodyDiameter,InsertMethod\nw,1,20,1,,1\n",
+      vastor);
+  EXPECT_EQ(outcome.Errors,
+            (std::vector<std::string>{"--name: имя программы длиннее 255 знаков",
+                                      "--table-circle: 4.5 не годится (допустимо 0 < v ≤ 4)"}));
+}
+
+TEST(ReadCappedFile, RefusesWhatCannotBeReadAndWhatIsTooLarge) {
+  testing::ScratchDirectory directory;
+  std::string error;
+  EXPECT_FALSE(ReadCappedFile("missing.pos", 100, error));
+  EXPECT_EQ(error, "missing.pos: файл не открывается: No such file or directory");
+  EXPECT_FALSE(ReadCappedFile(".", 100, error));
+  EXPECT_EQ(error, ".: файл не читается: Is a directory");
+
+  const std::string big(MaxTableFileBytes, 'x');
+  std::ofstream("limit.pos", std::ios::binary) << big;
+  std::ofstream("over.pos", std::ios::binary) << big << 'x';
+  const auto limit = ReadCappedFile("limit.pos", MaxTableFileBytes, error);
+  ASSERT_TRUE(limit);
+  EXPECT_EQ(limit->size(), MaxTableFileBytes);
+  EXPECT_FALSE(ReadCappedFile("over.pos", MaxTableFileBytes, error));
+  EXPECT_EQ(error, "over.pos: файл больше 16 МиБ, такой не читается");
+
+  ImportOptions options = Options();
+  options.PositionsFile = "over.pos";
+  options.PartsFile = "missing.csv";
+  EXPECT_EQ(ImportJob(options, brel::BrelProgram()).Errors,
+            (std::vector<std::string>{
+                "over.pos: файл больше 16 МиБ, такой не читается",
+                "missing.csv: файл не открывается: No such file or directory"}));
+}
+
+}  // namespace
+}  // namespace pcb

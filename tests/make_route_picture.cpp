@@ -1,0 +1,72 @@
+// Writes the route picture of a job on standard output: the job is read as
+// the answers of a run on standard input, and the greedy route is planned.
+//   make_route_picture brel|vastor|melkan < ANSWERS > PICTURE.svg
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "brel_program.hpp"
+#include "console.hpp"
+#include "dialogue.hpp"
+#include "melkan_program.hpp"
+#include "route.hpp"
+#include "route_picture.hpp"
+#include "vastor_program.hpp"
+
+namespace {
+
+// Base hole, the elements in route order, base hole: the larger of the two
+// differences per move.
+double Travel(const pcb::PlacementJob& job, const pcb::RouteOrder& order) {
+  double travel = 0;
+  const pcb::Element* from = &job.BaseHole();
+  for (int k = 1; k <= job.Count() + 1; ++k) {
+    int e = k <= job.Count() ? order[static_cast<std::size_t>(k)] : 0;
+    if (e < 0 || e > job.Count()) e = 0;
+    const pcb::Element& to = job.Elements[static_cast<std::size_t>(e)];
+    travel += std::fmax(std::fabs(to.X - from->X), std::fabs(to.Y - from->Y));
+    from = &to;
+  }
+  return travel;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string name = argc == 2 ? argv[1] : "";
+  std::unique_ptr<pcb::PlacementProgram> program;
+  if (name == "brel") program = std::make_unique<pcb::brel::BrelProgram>();
+  if (name == "vastor") program = std::make_unique<pcb::vastor::VastorProgram>();
+  if (name == "melkan") program = std::make_unique<pcb::melkan::MelkanProgram>();
+  if (!program) {
+    std::fprintf(stderr, "usage: make_route_picture brel|vastor|melkan < ANSWERS\n");
+    return 2;
+  }
+  std::string answers(std::istreambuf_iterator<char>(std::cin), {});
+  pcb::MemoryConsole console(answers);
+  pcb::ConsoleDialog dialog(console);
+  pcb::PlacementJob job;
+  program->StartUp();
+  try {
+    program->AskJob(dialog, job);
+    pcb::RunCorrectionLoop(*program, dialog, job);
+  } catch (const pcb::InputEnded&) {
+    std::fprintf(stderr, "make_route_picture: the answers end before the job does\n");
+    return 1;
+  }
+  const pcb::Route route = pcb::OptimizeRoute(job, console);
+
+  pcb::RoutePictureInput input;
+  input.Program = name;
+  if (program->NamedJob()) input.JobName = job.ProgramName;
+  input.Marks = name == "vastor" ? pcb::MarkShape::Axial : pcb::MarkShape::Chip;
+  input.Job = &job;
+  input.Order = route.Order;
+  input.RouteName = "greedy";
+  input.Travel = Travel(job, route.Order);
+  std::cout << pcb::RenderRoutePicture(input);
+  return std::cout.good() ? 0 : 1;
+}

@@ -1,0 +1,173 @@
+// Position files in each form, unit, side, quoting and line end against the
+// parts they give, and faulty files against their messages.
+#include "position_file.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "csv.hpp"
+
+namespace pcb {
+namespace {
+
+// The rows as one text, a line per part: ref|val|package|x|y|rot|side|line.
+std::string Listed(const PositionFile& file) {
+  std::string text;
+  for (const PositionRow& r : file.Rows)
+    text += r.Designator + "|" + r.Value + "|" + r.Package + "|" +
+            ShortestForm(r.X) + "|" + ShortestForm(r.Y) + "|" +
+            ShortestForm(r.Rotation) + "|" +
+            (r.Side == BoardSide::Top ? "top" : "bottom") + "|" +
+            std::to_string(r.Line) + "\n";
+  return text;
+}
+
+constexpr const char* FixedHeader =
+    "### Footprint positions - created on 2024-03-01 ###\n"
+    "## Unit = mm, Angle = deg.\n"
+    "## Side : All\n"
+    "# Ref     Val       Package          PosX       PosY       Rot  Side\n";
+
+TEST(ParsePositions, ReadsEveryForm) {
+  const struct {
+    const char* name;
+    std::string text;
+    const char* rows;
+  } cases[] = {
+      {"fixed columns, mm, both sides",
+       std::string(FixedHeader) +
+           "U1        74HC00    DIP-14_W7.62mm   30.4800    60.9600    0.0000  top\n"
+           "R4        1k        R_0805           60.9600   -45.7200  -90.0000  bottom\n"
+           "## End\n",
+       "U1|74HC00|DIP-14_W7.62mm|30.48|60.96|0|top|5\n"
+       "R4|1k|R_0805|60.96|-45.72|-90|bottom|6\n"},
+      {"fixed columns in inches",
+       "## Unit = inches, Angle = deg.\n# Ref Val Package PosX PosY Rot Side\n"
+       "U1 74HC00 DIP-14 1.0000 0.5000 180.0000 top\n## End\n",
+       "U1|74HC00|DIP-14|25.4|12.7|180|top|3\n"},
+      {"fixed columns, BOM, CR LF, tabs, columns in another order",
+       "\xEF\xBB\xBF## Unit = mm, Angle = deg.\r\n# Ref\tPosX\tPosY\tRot\tSide\r\n"
+       "\r\nR1\t1e1\t.5\t+90\tbottom\r\n## End\r\n",
+       "R1|||10|0.5|90|bottom|4\n"},
+      {"KiCad CSV, quoted texts",
+       "Ref,Val,Package,PosX,PosY,Rot,Side\n"
+       "\"U1\",\"74HC00\",\"DIP-14_W7.62mm\",30.4800,60.9600,0.000000,top\n"
+       "\"C1\",\"100n, 50V\",\"C \"\"disc\"\"\",-3.5,0,90.000000,bottom\n",
+       "U1|74HC00|DIP-14_W7.62mm|30.48|60.96|0|top|2\n"
+       "C1|100n, 50V|C \"disc\"|-3.5|0|90|bottom|3\n"},
+      {"KiCad CSV with BOM and CR LF, no line end at the end",
+       "\xEF\xBB\xBFRef,Val,Package,PosX,PosY,Rot,Side\r\n"
+       "\"U1\",\"74HC00\",\"DIP-14\",1,2,180,top",
+       "U1|74HC00|DIP-14|1|2|180|top|2\n"},
+      {"generic pick and place, mm suffixes, layer names",
+       "Designator,Comment,Footprint,Mid X,Mid Y,Ref X,Layer,Rotation\n"
+       "U1,74HC00,DIP-14,30.48mm,60.96 mm,1mm,Top Layer,180\n"
+       "R1, 10k ,R_0805, 12.7MM , 1e-3mm ,x,B,270\n",
+       "U1|74HC00|DIP-14|30.48|60.96|180|top|2\n"
+       "R1|10k|R_0805|12.7|0.001|270|bottom|3\n"},
+      {"centre columns, case of the names, extra columns ignored",
+       "designator,value,package,center-x(mm),CENTER-Y(MM),rotation,side,Description\n"
+       "\"J1\",\"Conn\",\"Pin\",\"5.08\",\"50.8\",\"270\",\"top\",\"4 pins, 2.54\"\n",
+       "J1|Conn|Pin|5.08|50.8|270|top|2\n"},
+  };
+  for (const auto& c : cases) {
+    const PositionFile file = ParsePositions("board.pos", c.text);
+    EXPECT_EQ(file.Errors, std::vector<std::string>{}) << c.name;
+    EXPECT_EQ(Listed(file), c.rows) << c.name;
+  }
+}
+
+TEST(ParsePositions, NamesTheOptionalColumnsItHas) {
+  const PositionFile all = ParsePositions(
+      "a.csv", "Ref,Val,Package,PosX,PosY,Rot,Side\nU1,v,p,1,2,0,top\n");
+  EXPECT_TRUE(all.HasValue && all.HasPackage);
+  const PositionFile bare =
+      ParsePositions("b.csv", "Ref,X,Y,Rot,Side\nU1,1,2,0,top\n");
+  EXPECT_FALSE(bare.HasValue || bare.HasPackage);
+}
+
+TEST(ParsePositions, NamesFileLineAndColumnOfEveryFault) {
+  const std::string row = "U1 74HC00 DIP-14 1 2 0 top\n";
+  const std::string columns = "# Ref Val Package PosX PosY Rot Side\n";
+  const std::string unit = "## Unit = mm, Angle = deg.\n";
+  const struct {
+    const char* name;
+    std::string text;
+    std::vector<std::string> errors;
+  } cases[] = {
+      {"empty", "", {"f: файл пуст"}},
+      {"only a BOM and blank lines", "\xEF\xBB\xBF\r\n  \n", {"f: файл пуст"}},
+      {"truncated", unit + columns + row, {"f: нет последней строки «## End»: файл оборван"}},
+      {"no unit line", columns + row + "## End\n",
+       {"f:2: строка детали до строк единиц и столбцов",
+        "f: нет строки единиц «## Unit = mm» или «## Unit = inches»"}},
+      {"no column line", unit + "## End\n",
+       {"f: нет строки столбцов «# Ref Val Package PosX PosY Rot Side»"}},
+      {"unknown unit, angles not in degrees",
+       "## Unit = cm, Angle = deg.\n" + columns + "## End\n" +
+           "## Unit = mm, Angle = rad\n",
+       {"f:1: единицы «cm» — не mm и не inches", "f:4: строка после «## End»"}},
+      {"angles in radians", "## Unit = mm, Angle = rad\n" + columns + "## End\n",
+       {"f:1: углы «Angle = rad» — не в градусах (Angle = deg)"}},
+      {"text after the end", unit + columns + row + "## End\nU2 x y 1 2 0 top\n",
+       {"f:5: строка после «## End»"}},
+      {"fields missing, a malformed number, a bad side",
+       unit + columns + "U1 74HC00 DIP-14 1 2 top\n" +
+           "U2 74HC00 DIP-14 12,7 2 0x10 left\n" + row + "## End\n",
+       {"f:3: полей в строке 6, а столбцов 7",
+        "f:4: столбец PosX: «12,7» — не число",
+        "f:4: столбец Rot: «0x10» — не число",
+        "f:4: столбец Side: «left» — не top и не bottom"}},
+      {"no mm suffix in the fixed-column form", unit + columns +
+           "U1 74HC00 DIP-14 1mm 2 0 top\n## End\n",
+       {"f:3: столбец PosX: «1mm» — не число"}},
+      {"not UTF-8", unit + columns + "U1 \xC0\xAF x 1 2 0 top\n## End\n",
+       {"f:3: строка не в кодировке UTF-8"}},
+      {"a second column line", unit + columns + columns + "## End\n",
+       {"f:3: вторая строка столбцов"}},
+      {"CSV without a rotation, a column twice",
+       "Ref,Val,Comment,PosX,PosY,Side\nU1,a,b,1,2,top\n",
+       {"f:1: столбец «Comment» повторяет столбец «Val»",
+        "f:1: нет столбца Rot (Rot или Rotation)"}},
+      {"CSV quoting", std::string("Ref,PosX,PosY,Rot,Side\n") +
+           "\"U1,1,2,0,top\n\"U2\"x,1,2,0,top\nU3\"\",1,2,0,top\n,1,2,0,top\n" +
+           "\"\x1B[2J\",a,2,0,top\n",
+       {"f:2: кавычка не закрыта до конца строки",
+        "f:3: после закрывающей кавычки поля 1 ещё текст",
+        "f:4: кавычка внутри поля 1 без кавычек",
+        "f:5: столбец Ref: пустое обозначение",
+        "f:6: столбец PosX: «a» — не число"}},
+      {"too many fields", "Ref,PosX,PosY,Rot,Side\n" + std::string(300, ','),
+       {"f:2: больше 256 полей"}},
+  };
+  for (const auto& c : cases) {
+    const PositionFile file = ParsePositions("f", c.text);
+    EXPECT_EQ(file.Errors, c.errors) << c.name;
+  }
+}
+
+TEST(ParsePositions, KeepsAHundredMessagesAndCountsTheRest) {
+  std::string text = "Ref,PosX,PosY,Rot,Side\n";
+  for (int i = 0; i < 150; ++i) text += "U,x,1,0,top\n";
+  const PositionFile file = ParsePositions("f", text);
+  ASSERT_EQ(file.Errors.size(), 101u);
+  EXPECT_EQ(file.Errors[99], "f:101: столбец PosX: «x» — не число");
+  EXPECT_EQ(file.Errors[100], "f: и ещё ошибок, не показанных здесь: 50");
+  EXPECT_TRUE(file.Rows.empty());
+}
+
+// Every cut of a good file is either read or refused, never half-read into
+// a crash: each prefix parses, and a cut fixed-column file is refused.
+TEST(ParsePositions, RefusesEveryCutOfAFixedColumnFile) {
+  const std::string text = std::string(FixedHeader) +
+                           "U1 74HC00 DIP-14_W7.62mm 30.48 60.96 0 top\n"
+                           "R4 1k R_0805 60.96 45.72 180 bottom\n## End\n";
+  ASSERT_TRUE(ParsePositions("f", text).Errors.empty());
+  for (std::size_t n = 0; n + 1 < text.size(); ++n)
+    EXPECT_FALSE(ParsePositions("f", text.substr(0, n)).Errors.empty()) << n;
+}
+
+}  // namespace
+}  // namespace pcb
