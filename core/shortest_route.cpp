@@ -1,5 +1,5 @@
 // The shortest route: a depth-first branch and bound over the orders in
-// lexicographic order, with spanning-tree bounds that are safe under rounding.
+// lexicographic order, with bounds that are safe under rounding.
 #include "shortest_route.hpp"
 
 #include <algorithm>
@@ -9,9 +9,11 @@
 #include <cstdlib>
 #include <memory>
 #include <limits>
+#include <unordered_map>
 #include <vector>
 
 #include "program_listing.hpp"
+#include "route_bound.hpp"
 
 namespace pcb {
 
@@ -36,19 +38,26 @@ using Mask = std::uint32_t;
 constexpr long double Shrink =
     1.0L - 128 * std::numeric_limits<long double>::epsilon();
 
+// The work of the tree bounds, in units of about the time of one bound from
+// trees already known (some 60 ns); working out the trees of a new set costs
+// TreeWork.  A search makes the completion table when it has done a unit of
+// work per TableEntriesPerWork entries of the table (at 20 elements about a
+// quarter of what the table takes, so that most jobs never need it and the
+// rest pay little before it), but not before LeastTreeWork units (about 2
+// ms), below which small tables would cost more than the search.
+constexpr std::int64_t TreeWork = 100;
+constexpr std::int64_t TableEntriesPerWork = 32;
+constexpr std::int64_t LeastTreeWork = 32768;
+
 class ShortestSearch {
  public:
-  explicit ShortestSearch(const PlacementJob& job) : count_(job.Count()) {
+  ShortestSearch(const PlacementJob& job, std::int64_t tree_work)
+      : count_(job.Count()), tree_work_(tree_work) {
     for (int i = 0; i <= count_; ++i)
       for (int j = 0; j <= count_; ++j)
         leg_[i][j] = LegLength(job.Elements[static_cast<std::size_t>(i)],
                                job.Elements[static_cast<std::size_t>(j)]);
     ChoosePenalties();
-    const std::size_t sets = std::size_t{1} << count_;
-    // Zeroed memory from the system: only the pages of sets that the search
-    // reaches are ever touched.
-    trees_.reset(static_cast<KeptTrees*>(std::calloc(sets, sizeof(KeptTrees))));
-    known_.assign(sets, false);
   }
 
   Route Plan(const PlacementJob& job) {
@@ -57,6 +66,7 @@ class ShortestSearch {
     // sequence, so the result does not depend on it.
     Offer(LocallyImproved(NearestFromBaseHole()));
     Offer(LocallyImproved(PlanGreedyRoute(job).Order));
+    if (tree_work_ <= 0) MakeCompletionTable();
     order_.fill(0);
     const Mask all = count_ == 0 ? 0 : static_cast<Mask>((Mask{1} << count_) - 1);
     Visit(0, 0, all, 0);
@@ -166,9 +176,6 @@ class ShortestSearch {
     double Weighted;   // rounded down
     double Magnitude;  // rounded up
   };
-  struct Free {
-    void operator()(KeptTrees* p) const { std::free(p); }
-  };
 
   static double Down(long double v) {
     double d = static_cast<double>(v);
@@ -182,9 +189,10 @@ class ShortestSearch {
   }
 
   const KeptTrees& Trees(Mask set) {
-    KeptTrees& kept = trees_.get()[set];
-    if (!known_[set]) {
-      known_[set] = true;
+    const auto [place, added] = trees_.try_emplace(set);
+    KeptTrees& kept = place->second;
+    if (added) {
+      work_ += TreeWork;
       kept.Plain = Down(Tree(set));
       const WeightedTree tree = TreeOfWeights(set);
       kept.Weighted = Down(tree.Weight);
@@ -340,12 +348,45 @@ class ShortestSearch {
     return travel + rest - 256 * std::numeric_limits<long double>::epsilon() * size;
   }
 
+  // The switch from the tree bounds to the completion table: the trees are
+  // given back first, so that both are never held at once.  The walk that
+  // takes the least entry at every step (the lowest number among equal ones)
+  // becomes the best order found when it is, and it is the best order of
+  // all whenever the table is exact.
+  void MakeCompletionTable() {
+    trees_ = std::unordered_map<Mask, KeptTrees>();
+    completion_ = std::make_unique<CompletionBound>(leg_, count_);
+    RouteOrder walk{};
+    Mask left = count_ == 0 ? 0 : static_cast<Mask>((Mask{1} << count_) - 1);
+    int current = 0;
+    for (int k = 1; k <= count_; ++k) {
+      int next = 0;
+      long double least = 0;
+      for (int e = 1; e <= count_; ++e) {
+        if (!(left & Bit(e))) continue;
+        const long double rest = leg_[current][e] + completion_->Rest(e, left & ~Bit(e));
+        if (next == 0 || rest < least) next = e, least = rest;
+      }
+      walk[static_cast<std::size_t>(k)] = static_cast<std::int16_t>(next);
+      left &= ~Bit(next);
+      current = next;
+    }
+    Offer(walk);
+  }
+
   // A bound on the travel of every order that begins with positions 1..k of
   // order_ (the last of them `current`, the sum so far `travel`) and visits
   // `left` after them: the rest is a path from `current` through `left` to
-  // the base hole, at least a spanning tree of `left` and the shortest legs
-  // into `left` from either end.
+  // the base hole.  Until the search has done tree_work_ units of work it
+  // takes that to be at least a spanning tree of `left` and the shortest
+  // legs into `left` from either end; then it makes the completion table and
+  // takes the rest from there: the entry is a bound of the exact sum of the
+  // rest's legs, and the shrink covers the rounding of the travel's sum as
+  // above.
   double Bound(int current, Mask left, long double travel) {
+    if (!completion_ && ++work_ > tree_work_) MakeCompletionTable();
+    if (completion_)
+      return TravelValue((travel + completion_->Rest(current, left)) * Shrink);
     long double from_current = std::numeric_limits<long double>::max();
     long double from_base = from_current;
     for (int e = 1; e <= count_; ++e) {
@@ -385,10 +426,12 @@ class ShortestSearch {
   }
 
   int count_;
-  long double leg_[Points][Points]{};
+  std::int64_t tree_work_;
+  std::int64_t work_ = 0;
+  LegTable leg_{};
   std::array<long double, Points> penalty_{};
-  std::unique_ptr<KeptTrees, Free> trees_;
-  std::vector<bool> known_;
+  std::unordered_map<Mask, KeptTrees> trees_;
+  std::unique_ptr<CompletionBound> completion_;
   RouteOrder order_{};
   RouteOrder best_{};
   double best_travel_ = 0;
@@ -397,9 +440,18 @@ class ShortestSearch {
 
 }  // namespace
 
-Route PlanShortestRoute(const PlacementJob& job) {
-  ShortestSearch search(job);
+std::int64_t ShortestRouteTreeWork(int count) {
+  const std::int64_t entries = count <= 0 ? 0 : count * (std::int64_t{1} << (count - 1));
+  return std::max(LeastTreeWork, entries / TableEntriesPerWork);
+}
+
+Route PlanShortestRoute(const PlacementJob& job, std::int64_t tree_work) {
+  ShortestSearch search(job, tree_work);
   return search.Plan(job);
+}
+
+Route PlanShortestRoute(const PlacementJob& job) {
+  return PlanShortestRoute(job, ShortestRouteTreeWork(job.Count()));
 }
 
 std::string RouteComparisonLine(double greedy_travel, double shortest_travel) {

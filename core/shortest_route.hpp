@@ -2,6 +2,7 @@
 // the base hole through every element and back, proven least by search.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "route.hpp"
@@ -15,6 +16,17 @@ namespace pcb {
 // PathLength is the TableTravel of the order.  Pure; the same job always
 // gives the same order.
 Route PlanShortestRoute(const PlacementJob& job);
+
+// PlanShortestRoute with a given amount of work on bounds from spanning
+// trees (a unit about the time of one such bound) before the search makes
+// the completion table (CompletionBound) and takes its bounds from there; at
+// 0 it makes the table at once.  The result is the same for any amount.
+Route PlanShortestRoute(const PlacementJob& job, std::int64_t tree_work);
+
+// The amount PlanShortestRoute gives for a job of `count` elements: in
+// proportion to the size of the completion table, so that only a job whose
+// tree bounds would take longer than the table pays for the table.
+std::int64_t ShortestRouteTreeWork(int count);
 
 // The console line that compares the greedy walk's travel with the shortest
 // one (both as TableTravel gives them), in code page 866: the greedy travel

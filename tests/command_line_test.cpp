@@ -15,6 +15,7 @@
 #include "report_bitmap.hpp"
 #include "route_picture.hpp"
 #include "route_screen.hpp"
+#include "example_jobs.hpp"
 #include "run_harness.hpp"
 #include "shortest_route.hpp"
 #include "vastor_program.hpp"
@@ -403,20 +404,9 @@ TEST(RunCommand, ShortestRouteRunsOfEachProgram) {
   brel::BrelProgram brel;
   vastor::VastorProgram vastor;
   melkan::MelkanProgram melkan;
-  const struct {
-    PlacementProgram* program;
-    const char* file;
-  } cases[] = {
-      {&brel, "brel-worked-example.txt"},     {&brel, "brel-20-ics.txt"},
-      {&vastor, "vastor-worked-example.txt"}, {&vastor, "vastor-20-elements.txt"},
-      {&melkan, "melkan-worked-example.txt"}, {&melkan, "melkan-20-ics.txt"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.file);
-    const auto input =
-        testing::ReadWholeFile(std::filesystem::path(PCB_EXAMPLES_DIR) / c.file);
-    ASSERT_TRUE(input);
-    ExpectAWholeShortestRun(*c.program, *input);
+  for (const auto& example : testing::ExampleJobs(brel, vastor, melkan)) {
+    SCOPED_TRACE(example.file);
+    ExpectAWholeShortestRun(*example.program, example.input);
   }
 }
 

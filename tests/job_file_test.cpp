@@ -10,13 +10,13 @@
 #include "brel_program.hpp"
 #include "dialogue.hpp"
 #include "melkan_program.hpp"
+#include "example_jobs.hpp"
 #include "run_harness.hpp"
 #include "vastor_program.hpp"
 
 namespace pcb {
 namespace {
 
-using testing::ReadWholeFile;
 using testing::RunWithArguments;
 
 TEST(FormatAnswer, WritesTheShortestTextThatReadsBackTheSameDouble) {
@@ -120,19 +120,9 @@ TEST(SavedJob, TheExampleJobsComeBackTheSame) {
   brel::BrelProgram brel;
   vastor::VastorProgram vastor;
   melkan::MelkanProgram melkan;
-  const struct {
-    PlacementProgram* program;
-    const char* file;
-  } cases[] = {
-      {&brel, "brel-worked-example.txt"},     {&brel, "brel-20-ics.txt"},
-      {&vastor, "vastor-worked-example.txt"}, {&vastor, "vastor-20-elements.txt"},
-      {&melkan, "melkan-worked-example.txt"}, {&melkan, "melkan-20-ics.txt"},
-  };
-  for (const auto& c : cases) {
-    const auto input = ReadWholeFile(std::filesystem::path(PCB_EXAMPLES_DIR) / c.file);
-    ASSERT_TRUE(input) << c.file;
-    SCOPED_TRACE(c.file);
-    ExpectTheSavedJobGivesTheSameRun(*c.program, *input);
+  for (const auto& example : testing::ExampleJobs(brel, vastor, melkan)) {
+    SCOPED_TRACE(example.file);
+    ExpectTheSavedJobGivesTheSameRun(*example.program, example.input);
   }
 }
 

@@ -1,12 +1,17 @@
-// The shortest route against every order tried one by one, the travel's
-// arithmetic at the edges, and the comparison line.
+// The shortest route against every order tried one by one, with and without
+// the completion table, the table itself, the travel's arithmetic at the
+// edges, and the comparison line.
 #include "shortest_route.hpp"
 
 #include <gtest/gtest.h>
 
+#include "route_bound.hpp"
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -43,6 +48,8 @@ RouteOrder BruteForce(const PlacementJob& job) {
   return best;
 }
 
+// The search as it is, with the completion table from the start, made after
+// the first tree (at the second bound) or never made.
 void ExpectShortest(const PlacementJob& job) {
   const Route route = PlanShortestRoute(job);
   const RouteOrder expected = BruteForce(job);
@@ -50,6 +57,39 @@ void ExpectShortest(const PlacementJob& job) {
   EXPECT_EQ(route.PathLength, TableTravel(job, expected));
   EXPECT_LE(route.PathLength, TableTravel(job, PlanGreedyRoute(job).Order));
   EXPECT_EQ(PlanShortestRoute(job).Order, route.Order);
+  for (const std::int64_t work : {std::int64_t{0}, std::int64_t{101},
+                                  std::numeric_limits<std::int64_t>::max()}) {
+    SCOPED_TRACE(work);
+    const Route other = PlanShortestRoute(job, work);
+    EXPECT_EQ(other.Order, expected);
+    EXPECT_EQ(other.PathLength, route.PathLength);
+  }
+}
+
+LegTable LegsOf(const PlacementJob& job) {
+  LegTable legs{};
+  for (int i = 0; i <= job.Count(); ++i)
+    for (int j = 0; j <= job.Count(); ++j)
+      legs[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] =
+          LegLength(job.Elements[static_cast<std::size_t>(i)], job.Elements[static_cast<std::size_t>(j)]);
+  return legs;
+}
+
+// The least sum of the legs from `from` through every element of `set` to
+// the base hole, over every order of the set.
+long double LeastRest(const LegTable& legs, int from, std::uint32_t set) {
+  std::vector<int> members;
+  for (int e = 1; e <= MaxElements; ++e)
+    if (set & (std::uint32_t{1} << (e - 1))) members.push_back(e);
+  long double least = std::numeric_limits<long double>::infinity();
+  do {
+    long double sum = 0;
+    int previous = from;
+    for (const int e : members) sum += legs[static_cast<std::size_t>(previous)][static_cast<std::size_t>(e)], previous = e;
+    sum += legs[static_cast<std::size_t>(previous)][0];
+    least = std::min(least, sum);
+  } while (std::next_permutation(members.begin(), members.end()));
+  return least;
 }
 
 TEST(PlanShortestRoute, EqualsEveryOrderTriedOnHandMadeJobs) {
@@ -98,6 +138,44 @@ TEST(PlanShortestRoute, EqualsEveryOrderTriedOnRandomJobs) {
   }
 }
 
+TEST(CompletionBound, IsTheLeastRestOnAGridAndNeverAboveItElsewhere) {
+  const struct {
+    const char* name;
+    std::pair<double, double> base;
+    Places elements;
+    bool exact;
+  } cases[] = {
+      {"halves on the field", {5, 5},
+       {{15, 20}, {67.5, 20}, {120, 20}, {15, 55}, {67.5, 55}, {172.5, 55}, {120, 90.5}}, true},
+      {"hundredths", {0.1, 0.2},
+       {{12.3, 45.6}, {0.7, 249.9}, {100.01, 100.02}, {33.3, 66.6}, {12.3, 45.6}, {250, 0.01}}, false},
+      {"scaled down: far and near at once", {1e300, -1e300},
+       {{10, 10}, {200, 30}, {50, 240}, {-DBL_MAX, DBL_MAX}, {120, 120}}, false},
+      {"scaled down, exact: powers of two", {0, 0},
+       {{0x1p900, 0}, {0x1p901, 0x1p900}, {0, 0x1p901}, {0x1p899, 0x1p899}}, true},
+      {"one element", {3, 4}, {{10, 10}}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PlacementJob job = JobOf(c.base, c.elements);
+    const LegTable legs = LegsOf(job);
+    const int count = job.Count();
+    const CompletionBound bound(legs, count);
+    EXPECT_EQ(bound.Exact(), c.exact);
+    for (int from = 1; from <= count; ++from) {
+      for (std::uint32_t set = 0; set < (std::uint32_t{1} << count); ++set) {
+        if (set & (std::uint32_t{1} << (from - 1))) continue;
+        const long double least = LeastRest(legs, from, set);
+        const long double rest = bound.Rest(from, set);
+        if (c.exact)
+          EXPECT_EQ(rest, least) << from << " " << set;
+        else
+          EXPECT_TRUE(rest <= least && rest >= least * (1 - 0x1p-16L)) << from << " " << set;
+      }
+    }
+  }
+}
+
 TEST(PlanShortestRoute, TwentyElementsGiveAPermutationNoLongerThanGreedy) {
   std::mt19937 random(99);
   for (int round = 0; round < 6; ++round) {
@@ -111,6 +189,7 @@ TEST(PlanShortestRoute, TwentyElementsGiveAPermutationNoLongerThanGreedy) {
     for (int k = 0; k <= 20; ++k) EXPECT_EQ(sorted[static_cast<std::size_t>(k)], k);
     EXPECT_LE(route.PathLength, TableTravel(job, PlanGreedyRoute(job).Order));
     EXPECT_EQ(PlanShortestRoute(job).Order, route.Order);
+    EXPECT_EQ(PlanShortestRoute(job, 0).Order, route.Order);
   }
 }
 
