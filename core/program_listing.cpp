@@ -41,7 +41,10 @@ std::string FormatFixed(double v, int width, int decimals, bool zero_fill) {
     else
       ++number[i - 1];
   }
-  if (kept > 0) number.insert(number.size() - kept, ".");
+  if (kept > 0) {
+    const std::size_t point_at = number.size() - kept;
+    number = number.substr(0, point_at) + "." + number.substr(point_at);
+  }
   if (negative) number.insert(number.begin(), '-');
   const std::size_t field = width < 0 ? 0 : static_cast<std::size_t>(width);
   if (number.size() < field)

@@ -201,28 +201,8 @@ class ShortestSearch {
     return kept;
   }
 
-  long double Tree(Mask set) const {
-    int members[MaxElements];
-    int m = 0;
-    for (int e = 1; e <= count_; ++e)
-      if (set & Bit(e)) members[m++] = e;
-    long double reach[MaxElements];
-    bool in_tree[MaxElements] = {};
-    long double total = 0;
-    for (int i = 0; i < m; ++i) reach[i] = leg_[members[0]][members[i]];
-    in_tree[0] = true;
-    for (int added = 1; added < m; ++added) {
-      int next = -1;
-      for (int i = 0; i < m; ++i)
-        if (!in_tree[i] && (next < 0 || reach[i] < reach[next])) next = i;
-      in_tree[next] = true;
-      total += reach[next];
-      for (int i = 0; i < m; ++i)
-        if (!in_tree[i] && leg_[members[next]][members[i]] < reach[i])
-          reach[i] = leg_[members[next]][members[i]];
-    }
-    return total;
-  }
+  // The least spanning tree of `set` under the plain legs.
+  long double Tree(Mask set) const { return SpanningTree(set, no_penalty_).Weight; }
 
   // Penalties on the points (Held and Karp): with every leg i-j weighted
   // leg + p[i] + p[j], a route's weight is its travel plus twice the
@@ -298,7 +278,12 @@ class ShortestSearch {
 
   // The least spanning tree of `set` under the weighted legs, and the sum of
   // the magnitudes of its legs; kept for the next node with the same set.
-  WeightedTree TreeOfWeights(Mask set) const {
+  WeightedTree TreeOfWeights(Mask set) const { return SpanningTree(set, penalty_); }
+
+  // Prim's tree of `set` with every leg i-j weighted leg + p[i] + p[j]: its
+  // weight and the sum of the magnitudes of its legs.  With no penalties the
+  // weights are the legs themselves.
+  WeightedTree SpanningTree(Mask set, const std::array<long double, Points>& p) const {
     int members[MaxElements];
     int m = 0;
     for (int e = 1; e <= count_; ++e)
@@ -307,7 +292,7 @@ class ShortestSearch {
     int from[MaxElements];
     bool in_tree[MaxElements] = {};
     WeightedTree tree{0, 0};
-    for (int i = 0; i < m; ++i) reach[i] = Weighted(penalty_, members[0], members[i]), from[i] = 0;
+    for (int i = 0; i < m; ++i) reach[i] = Weighted(p, members[0], members[i]), from[i] = 0;
     in_tree[0] = true;
     for (int added = 1; added < m; ++added) {
       int next = -1;
@@ -315,10 +300,12 @@ class ShortestSearch {
         if (!in_tree[i] && (next < 0 || reach[i] < reach[next])) next = i;
       in_tree[next] = true;
       tree.Weight += reach[next];
-      tree.Magnitude += Magnitude(members[from[next]], members[next]);
-      for (int i = 0; i < m; ++i) {
-        const long double w = Weighted(penalty_, members[next], members[i]);
-        if (!in_tree[i] && w < reach[i]) reach[i] = w, from[i] = next;
+      const int i = members[from[next]];
+      const int j = members[next];
+      tree.Magnitude += leg_[i][j] + std::fabs(p[i]) + std::fabs(p[j]);
+      for (int k = 0; k < m; ++k) {
+        const long double w = Weighted(p, members[next], members[k]);
+        if (!in_tree[k] && w < reach[k]) reach[k] = w, from[k] = next;
       }
     }
     return tree;
@@ -430,6 +417,7 @@ class ShortestSearch {
   std::int64_t work_ = 0;
   LegTable leg_{};
   std::array<long double, Points> penalty_{};
+  const std::array<long double, Points> no_penalty_{};
   std::unordered_map<Mask, KeptTrees> trees_;
   std::unique_ptr<CompletionBound> completion_;
   RouteOrder order_{};
