@@ -19,8 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "route.hpp"
+#include "greedy_route.hpp"
+#include "route_order.hpp"
 #include "shortest_route.hpp"
+#include "table_travel.hpp"
 
 namespace {
 

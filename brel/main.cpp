@@ -1,7 +1,8 @@
-#include "brel_program.hpp"
+// brel as it is started: the machine over the real platform.
+#include "brel_machine.hpp"
 #include "run_main.hpp"
 
 int main(int argc, char** argv) {
-  pcb::brel::BrelProgram program;
-  return pcb::RunMain(program, "brel", argc, argv);
+  pcb::brel::BrelMachine machine;
+  return pcb::RunMain(machine, "brel", argc, argv);
 }

@@ -1,7 +1,8 @@
-#include "melkan_program.hpp"
+// melkan as it is started: the machine over the real platform.
+#include "melkan_machine.hpp"
 #include "run_main.hpp"
 
 int main(int argc, char** argv) {
-  pcb::melkan::MelkanProgram program;
-  return pcb::RunMain(program, "melkan", argc, argv);
+  pcb::melkan::MelkanMachine machine;
+  return pcb::RunMain(machine, "melkan", argc, argv);
 }

@@ -12,6 +12,8 @@
 
 #include "plan_bound.hpp"
 #include "shortest_route.hpp"
+#include "route_order.hpp"
+#include "table_travel.hpp"
 
 namespace pcb {
 namespace {

@@ -1,9 +1,12 @@
-#include "brel_program.hpp"
+#include "brel_machine.hpp"
 
 #include <gtest/gtest.h>
 
 #include "report_bitmap.hpp"
 #include "run_harness.hpp"
+#include "control_program.hpp"
+#include "route_order.hpp"
+#include "cp866.hpp"
 
 namespace pcb::brel {
 namespace {
@@ -14,7 +17,7 @@ using pcb::testing::RunProgram;
 // job comes from a file, so the answers are not echoed and each prompt
 // follows the one before it on the 80-column console.
 TEST(Brel, RunsTheWorkedExample) {
-  BrelProgram program;
+  BrelMachine program;
   const auto run = RunProgram(
       program, "2\n10 20\n30\n150\n12\n1\n100\n50\n5\n0\n0\n\n\n");
   EXPECT_EQ(run.output, "\f" R"(Введите количество микросхем : Введите координаты базового отверстия Х Y : Введи
@@ -47,7 +50,7 @@ press enter key to continue
 // Refused and malformed answers are asked again with the same prompt; a
 // correction takes X and Y unchecked, and element 0 is the base hole.
 TEST(Brel, AsksAgainAndCorrects) {
-  BrelProgram program;
+  BrelMachine program;
   const auto run = RunProgram(program,
                               "abc 5\n21\n2\n1 x\n10\n20\n"
                               "250.01\n30\n-1\n150\n999.5\n12\n0.5\n1\n"
@@ -120,7 +123,7 @@ TEST(Brel, StopsWhenTheInputEndsBeforeTheJobIsComplete) {
                   "введено не полностью.\n"},
   };
   for (const auto& c : cases) {
-    BrelProgram program;
+    BrelMachine program;
     const auto run = RunProgram(program, c.input);
     EXPECT_EQ(run.output, c.output);
     testing::ExpectEndedDuringTheDialogue(run);
@@ -128,7 +131,7 @@ TEST(Brel, StopsWhenTheInputEndsBeforeTheJobIsComplete) {
 }
 
 TEST(Brel, EndsOnAGraphicsFailureWithoutAReport) {
-  BrelProgram program;
+  BrelMachine program;
   const auto run = RunProgram(program, "0\n0 0\n0\n\n", 3);
   const std::string tail = "press enter key to continue\nGraphics error:screen failure 3\n";
   ASSERT_GE(run.output.size(), tail.size());
@@ -174,7 +177,7 @@ ControlProgram ProgramFor(double base_x, double base_y, const std::vector<Ic>& i
   for (std::size_t k = 0; k < order.size(); ++k)
     route[k + 1] = static_cast<std::int16_t>(order[k]);
   ControlProgram program;
-  BrelProgram().BuildControlProgram(job, route, program);
+  BrelMachine().BuildControlProgram(job, route, program);
   EXPECT_EQ(route[0], 0);
   return program;
 }

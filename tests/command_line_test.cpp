@@ -9,9 +9,9 @@
 #include <numeric>
 #include <regex>
 
-#include "brel_program.hpp"
-#include "melkan_program.hpp"
-#include "program_listing.hpp"
+#include "brel_machine.hpp"
+#include "melkan_machine.hpp"
+#include "control_program.hpp"
 #include "report_bitmap.hpp"
 #include "route_picture.hpp"
 #include "route_screen.hpp"
@@ -19,7 +19,16 @@
 #include "footprint_pads.hpp"
 #include "run_harness.hpp"
 #include "shortest_route.hpp"
-#include "vastor_program.hpp"
+#include "vastor_machine.hpp"
+#include "program_starter.hpp"
+#include "graphics_screen.hpp"
+#include "console.hpp"
+#include "route_listing.hpp"
+#include "route_order.hpp"
+#include "table_travel.hpp"
+#include "greedy_route.hpp"
+#include "cp866.hpp"
+#include "numbers.hpp"
 
 namespace pcb {
 namespace {
@@ -75,7 +84,7 @@ TEST(ParseCommandLine, NoHistoryKeepsNoAnswers) {
   EXPECT_EQ(valued.Action, CommandAction::Refuse);
   EXPECT_EQ(valued.Error, "параметр --no-history не принимает значения");
   // The help tells the keys and where the answers are kept.
-  brel::BrelProgram brel;
+  brel::BrelMachine brel;
   const std::string help = RunWithArguments(brel, {"--help"}, "").run.output;
   for (const char* text : {"  --no-history ", "F3 ", "Ctrl-U",
                            "~/.local/state/pcb-route-planner/brel_history\n"})
@@ -205,10 +214,10 @@ TEST(RunCommand, HelpVersionAndRefusalsDoNothingElse) {
        "brel: лишний аргумент «job.txt» (см. brel --help)\n"},
   };
   for (const auto& c : cases) {
-    brel::BrelProgram brel;
-    vastor::VastorProgram vastor;
-    PlacementProgram& program =
-        c.vastor ? static_cast<PlacementProgram&>(vastor) : brel;
+    brel::BrelMachine brel;
+    vastor::VastorMachine vastor;
+    Machine& program =
+        c.vastor ? static_cast<Machine&>(vastor) : brel;
     const auto result = RunWithArguments(program, c.arguments, BrelExample);
     const std::string label = c.arguments.front();
     EXPECT_EQ(result.run.status, c.status) << label;
@@ -222,8 +231,8 @@ TEST(RunCommand, HelpVersionAndRefusalsDoNothingElse) {
 }
 
 TEST(RunCommand, HelpNamesEveryOptionWithinTheConsoleWidth) {
-  brel::BrelProgram brel;
-  vastor::VastorProgram vastor;
+  brel::BrelMachine brel;
+  vastor::VastorMachine vastor;
   const std::string brel_help = RunWithArguments(brel, {"--help"}, "").run.output;
   const std::string vastor_help =
       RunWithArguments(vastor, {"--help"}, "").run.output;
@@ -247,7 +256,7 @@ TEST(RunCommand, HelpNamesEveryOptionWithinTheConsoleWidth) {
 
 // The files of the options change nothing on the console.
 TEST(RunCommand, KeepsTheControlProgramAndTheJobAsFiles) {
-  brel::BrelProgram program;
+  brel::BrelMachine program;
   const auto plain = RunProgram(program, BrelExample);
   const auto dos = RunWithArguments(
       program, {"--program", "board.prg", "--save-job", "board.job"}, BrelExample);
@@ -289,7 +298,7 @@ TEST(RunCommand, KeepsTheControlProgramAndTheJobAsFiles) {
 // A file that cannot be written is named on the console where it was due;
 // the run goes on to the report and ends with 1, leaving nothing behind.
 TEST(RunCommand, NamesAFileThatCannotBeWrittenAndGoesOn) {
-  brel::BrelProgram program;
+  brel::BrelMachine program;
   const auto plain = RunProgram(program, BrelExample);
   const auto result = RunWithArguments(
       program, {"--program", "board.prg", "--save-job", "board.job"}, BrelExample,
@@ -344,7 +353,7 @@ TEST(RunCommand, NamesAFileThatCannotBeWrittenAndGoesOn) {
 // Two outputs that would write one file: refused at the command line with
 // one line and status 2, before anything starts or is written.
 TEST(RunCommand, RefusesTwoOutputsOfOneFileBeforeAnythingElse) {
-  brel::BrelProgram program;
+  brel::BrelMachine program;
   const struct {
     Arguments arguments;
     const char* error;
@@ -379,7 +388,7 @@ TEST(RunCommand, RefusesTwoOutputsOfOneFileBeforeAnythingElse) {
 
 // Nothing is kept from a job whose input ended before it was complete.
 TEST(RunCommand, KeepsNothingOfAJobThatEndedEarly) {
-  brel::BrelProgram program;
+  brel::BrelMachine program;
   const auto result = RunWithArguments(
       program, {"--program", "board.prg", "--save-job", "board.job"}, "2\n10 20\n30\n");
   EXPECT_EQ(result.run.status, 1);
@@ -412,7 +421,7 @@ double Travel(const PlacementJob& job, const std::vector<int>& order) {
 // elements, the listing, the program file and the report follow it, the
 // path length is its travel from the base hole and back, and the line after
 // it compares it with the greedy walk's travel, measured the same way.
-void ExpectAWholeShortestRun(PlacementProgram& program, const std::string& input) {
+void ExpectAWholeShortestRun(Machine& program, const std::string& input) {
   PlacementJob job;
   {
     MemoryConsole console(input);
@@ -495,12 +504,9 @@ void ExpectAWholeShortestRun(PlacementProgram& program, const std::string& input
 }
 
 TEST(RunCommand, ShortestRouteRunsOfEachProgram) {
-  brel::BrelProgram brel;
-  vastor::VastorProgram vastor;
-  melkan::MelkanProgram melkan;
-  for (const auto& example : testing::ExampleJobs(brel, vastor, melkan)) {
+  for (const auto& example : testing::ExampleJobs()) {
     SCOPED_TRACE(example.file);
-    ExpectAWholeShortestRun(*example.program, example.input);
+    ExpectAWholeShortestRun(*example.machine, example.input);
   }
 }
 
@@ -508,7 +514,7 @@ TEST(RunCommand, ShortestRouteRunsOfEachProgram) {
 // IC 2 (100, 50) and back is 130 + 100 + 90 = 320, the greedy order 2 1 the
 // same travel the other way round; the lower sequence 1 2 is taken.
 TEST(RunCommand, ShortestRouteOfTheWorkedExample) {
-  brel::BrelProgram program;
+  brel::BrelMachine program;
   const auto result = RunWithArguments(program, {"--route=shortest"}, BrelExample);
   const std::string tail = result.run.output.substr(result.run.output.find("   1   2\n"));
   EXPECT_EQ(tail,
@@ -531,11 +537,11 @@ std::filesystem::path Example(const char* name) {
 // after a typed one, the left-out parts on standard error; kept with
 // --save-job and fed back, it gives the same run.
 TEST(RunCommand, ImportsAJobAndKeepsItAsAnAnswerFile) {
-  brel::BrelProgram brel;
-  vastor::VastorProgram vastor;
-  melkan::MelkanProgram melkan;
+  brel::BrelMachine brel;
+  vastor::VastorMachine vastor;
+  melkan::MelkanMachine melkan;
   const struct {
-    PlacementProgram* program;
+    Machine* program;
     const char* parts;
     std::vector<std::string> opening;
     const char* designator;  // of a part the picture names
@@ -655,11 +661,11 @@ TEST(RunCommand, ImportedRunsPlaceEachElementAtItsFootprintsCentre) {
       "R_Axial_P10.16mm_Horizontal,0.6,10.5,0,2.5,1,5.08,0\n"
       "R_Axial_P15.24mm_Horizontal,0.6,15.24,0,2.5,1,7.62,0\n";
 
-  brel::BrelProgram brel;
-  vastor::VastorProgram vastor;
-  melkan::MelkanProgram melkan;
+  brel::BrelMachine brel;
+  vastor::VastorMachine vastor;
+  melkan::MelkanMachine melkan;
   const struct {
-    PlacementProgram* program;
+    Machine* program;
     const std::vector<BoardPart>& board;
     const std::string& parts;
     std::vector<std::string> opening;
@@ -724,7 +730,7 @@ TEST(RunCommand, ImportedRunsPlaceEachElementAtItsFootprintsCentre) {
 
 // A refused import: its messages and status 2, and nothing else happens.
 TEST(RunCommand, RefusesAnImportBeforeAnythingElse) {
-  brel::BrelProgram program;
+  brel::BrelMachine program;
   const auto result = RunWithArguments(
       program,
       {"--import", "board.pos", "--parts", Example("brel-parts.csv").string(),
@@ -750,7 +756,7 @@ TEST(RunCommand, RefusesAnImportBeforeAnythingElse) {
 
 // The picture of the planned route, written as the other files are.
 TEST(RunCommand, DrawsTheRouteAsAPicture) {
-  vastor::VastorProgram program;
+  vastor::VastorMachine program;
   const auto input = testing::ReadWholeFile(Example("vastor-20-elements.txt"));
   ASSERT_TRUE(input);
   PlacementJob job;

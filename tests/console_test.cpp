@@ -1,6 +1,7 @@
 // The console of 80 columns: its row breaks, the typed lines, the cursor.
 // One test per behaviour, through the in-memory twins.
 #include "console.hpp"
+#include "cp866.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,6 @@
+#include "console.hpp"
 #include "dialogue.hpp"
+#include "numbers.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,38 +1,33 @@
-// The example jobs of examples/, each with the program it is for: the two
-// jobs of every program, as tests of whole runs feed them.
+// The example jobs of examples/, each with the machine it is for: the typed
+// jobs of every machine of tests/machines.hpp, as tests of whole runs feed them.
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "brel_program.hpp"
-#include "melkan_program.hpp"
+#include "machines.hpp"
 #include "run_harness.hpp"
-#include "vastor_program.hpp"
 
 namespace pcb::testing {
 
 struct ExampleJob {
-  PlacementProgram* program;
+  std::shared_ptr<Machine> machine;
   std::string file;   // its name in examples/
   std::string input;  // its typed lines
 };
 
-// The examples, read from PCB_EXAMPLES_DIR, for the programs given.
-inline std::vector<ExampleJob> ExampleJobs(brel::BrelProgram& brel,
-                                           vastor::VastorProgram& vastor,
-                                           melkan::MelkanProgram& melkan) {
-  const std::pair<PlacementProgram*, const char*> files[] = {
-      {&brel, "brel-worked-example.txt"},     {&brel, "brel-20-ics.txt"},
-      {&vastor, "vastor-worked-example.txt"}, {&vastor, "vastor-20-elements.txt"},
-      {&melkan, "melkan-worked-example.txt"}, {&melkan, "melkan-20-ics.txt"},
-  };
+// The examples, read from PCB_EXAMPLES_DIR, of every machine.
+inline std::vector<ExampleJob> ExampleJobs() {
   std::vector<ExampleJob> jobs;
-  for (const auto& [program, file] : files) {
-    const auto input = ReadWholeFile(std::filesystem::path(PCB_EXAMPLES_DIR) / file);
-    EXPECT_TRUE(input) << file;
-    jobs.push_back({program, file, input.value_or("")});
+  for (const TestedMachine& tested : TestedMachines()) {
+    const std::shared_ptr<Machine> machine = tested.Make();
+    for (const std::string_view file : tested.Examples) {
+      const auto input = ReadWholeFile(std::filesystem::path(PCB_EXAMPLES_DIR) / file);
+      EXPECT_TRUE(input) << file;
+      jobs.push_back({machine, std::string(file), input.value_or("")});
+    }
   }
   return jobs;
 }

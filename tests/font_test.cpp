@@ -12,8 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "font/psf.hpp"
-#include "platform.hpp"
+#include "psf.hpp"
+#include "console.hpp"
+#include "cp866.hpp"
+#include "graphics_screen.hpp"
+#include "program_starter.hpp"
 
 namespace {
 

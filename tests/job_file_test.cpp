@@ -7,12 +7,14 @@
 #include <cfloat>
 #include <cmath>
 
-#include "brel_program.hpp"
+#include "brel_machine.hpp"
 #include "dialogue.hpp"
-#include "melkan_program.hpp"
+#include "melkan_machine.hpp"
 #include "example_jobs.hpp"
 #include "run_harness.hpp"
-#include "vastor_program.hpp"
+#include "vastor_machine.hpp"
+#include "cp866.hpp"
+#include "numbers.hpp"
 
 namespace pcb {
 namespace {
@@ -39,7 +41,7 @@ TEST(FormatAnswer, WritesTheShortestTextThatReadsBackTheSameDouble) {
 }
 
 // The run after the dialogue: from the last parameter table to the end.
-std::string AfterTheDialogue(const PlacementProgram& program,
+std::string AfterTheDialogue(const Machine& program,
                              const std::string& output) {
   const std::size_t table = output.rfind(Cp866ToUtf8(program.TableTitle()));
   return table == std::string::npos ? output : output.substr(table);
@@ -48,7 +50,7 @@ std::string AfterTheDialogue(const PlacementProgram& program,
 // The last parameter table, and the run from the route's visiting order on.
 // Where the rows around the correction question break depends on whether
 // the answers were shown as they came.
-std::pair<std::string, std::string> TableAndRoute(const PlacementProgram& program,
+std::pair<std::string, std::string> TableAndRoute(const Machine& program,
                                                   const std::string& output) {
   const std::size_t table = output.rfind(Cp866ToUtf8(program.TableTitle()));
   const std::size_t question =
@@ -61,7 +63,7 @@ std::pair<std::string, std::string> TableAndRoute(const PlacementProgram& progra
 
 // A run with the answers of the job file `job` (--job), in a directory
 // that holds that file; the file itself is left out of the files.
-testing::CommandRunResult RunJobFile(PlacementProgram& program, const std::string& job,
+testing::CommandRunResult RunJobFile(Machine& program, const std::string& job,
                                      std::vector<std::string> arguments = {}) {
   arguments.insert(arguments.begin(), {"--job", "in.job"});
   auto result = RunWithArguments(program, arguments, "",
@@ -75,7 +77,7 @@ testing::CommandRunResult RunJobFile(PlacementProgram& program, const std::strin
 // Saves the job of `input`, feeds the saved file back on standard input and
 // with --job, and expects the same table, route, listing, control program
 // file and report; the saved file of the replays is the first one again.
-std::string ExpectTheSavedJobGivesTheSameRun(PlacementProgram& program,
+std::string ExpectTheSavedJobGivesTheSameRun(Machine& program,
                                              const std::string& input) {
   const std::vector<std::string> arguments = {"--save-job", "job.txt",
                                               "--program", "job.prg"};
@@ -97,7 +99,7 @@ std::string ExpectTheSavedJobGivesTheSameRun(PlacementProgram& program,
 }
 
 TEST(SavedJob, BrelWritesCorrectionsForWhatOnlyACorrectionSets) {
-  brel::BrelProgram program;
+  brel::BrelMachine program;
   // Element 2 moved outside the field, the base hole's code and key set, and
   // entry 5 above the count written, all by corrections.
   const std::string saved = ExpectTheSavedJobGivesTheSameRun(
@@ -143,7 +145,7 @@ TEST(SavedJob, BrelWritesCorrectionsForWhatOnlyACorrectionSets) {
 }
 
 TEST(SavedJob, VastorAndMelkanWriteTheirDialogues) {
-  vastor::VastorProgram vastor;
+  vastor::VastorMachine vastor;
   EXPECT_EQ(ExpectTheSavedJobGivesTheSameRun(
                 vastor,
                 " PLATA 1 \n2\n10\n20\n2\n"
@@ -174,7 +176,7 @@ TEST(SavedJob, VastorAndMelkanWriteTheirDialogues) {
             "0   # есть ли ошибка (0 — нет, 1 — да)\n"
             "\n"
             "\n");
-  melkan::MelkanProgram melkan;
+  melkan::MelkanMachine melkan;
   EXPECT_EQ(ExpectTheSavedJobGivesTheSameRun(
                 melkan, "PLATA\n1\n10 20\n1\n100\n50\n1\n3\n-4\n0\n0\n\n\n"),
             "PLATA\n"
@@ -193,7 +195,7 @@ TEST(SavedJob, VastorAndMelkanWriteTheirDialogues) {
 
 // Without elements a correction re-enters the base hole entry.
 TEST(SavedJob, KeepsACorrectedBaseHoleEntryOfAJobWithoutElements) {
-  vastor::VastorProgram vastor;
+  vastor::VastorMachine vastor;
   EXPECT_EQ(ExpectTheSavedJobGivesTheSameRun(
                 vastor, "P\n0\n300 -1\n1\n1\n5\n6\n0.5\n11\n1\n1\n0\n0\n\n\n"),
             "P\n"
@@ -211,7 +213,7 @@ TEST(SavedJob, KeepsACorrectedBaseHoleEntryOfAJobWithoutElements) {
             "0   # есть ли ошибка (0 — нет, 1 — да)\n"
             "\n"
             "\n");
-  melkan::MelkanProgram melkan;
+  melkan::MelkanMachine melkan;
   EXPECT_EQ(ExpectTheSavedJobGivesTheSameRun(
                 melkan, "P\n0\n300 -1\n1\n1\n5\n6\n1\n7 8\n1\n0\n\n\n"),
             "P\n"
@@ -244,7 +246,7 @@ TEST(SavedJob, NamesTheDesignatorsOfAnImportedJob) {
                      .BodyDiameter = 2.5, .InsertMethod = 1, .Rotation = 1};
   job.Designators[1] = "W1";
   job.Designators[2] = "R1";
-  vastor::VastorProgram vastor;
+  vastor::VastorMachine vastor;
   EXPECT_EQ(SavedJob(vastor, job),
             "PLATA\n"
             "2   # количество элементов\n"
@@ -267,7 +269,7 @@ TEST(SavedJob, NamesTheDesignatorsOfAnImportedJob) {
             "1   # элемент 2 (R1): поворот на 0 (0) или 90 (1) градусов\n"
             "0   # есть ли ошибка (0 — нет, 1 — да)\n"
             "\n\n");
-  brel::BrelProgram brel;
+  brel::BrelMachine brel;
   job.Elements[1] = {.X = 30.48, .Y = 61, .IcCode = 12};
   job.Elements[2] = {};
   job.Designators = {"", "U3"};
@@ -287,7 +289,7 @@ TEST(SavedJob, NamesTheDesignatorsOfAnImportedJob) {
 // an edit that shifts the answers or that a question refuses ends the run
 // before anything starts, with the file's line.
 TEST(JobFile, TakesAValidEditAndRefusesOneThatShiftsTheAnswers) {
-  vastor::VastorProgram program;
+  vastor::VastorMachine program;
   const auto typed = RunWithArguments(program, {"--save-job", "job.txt"},
                                       *testing::ReadWholeFile(
                                           std::string(PCB_EXAMPLES_DIR) +
@@ -401,7 +403,7 @@ TEST(JobFile, TakesAValidEditAndRefusesOneThatShiftsTheAnswers) {
 // What a --job run shows: each answer behind its prompt, as typed at a
 // terminal; the pauses still wait for Enter at the console.
 TEST(JobFile, ShowsTheAnswersBehindTheirPrompts) {
-  brel::BrelProgram program;
+  brel::BrelMachine program;
   const std::string job =
       "1   # количество микросхем\n"
       "10 20   # базовое отверстие: X Y\n"
@@ -428,13 +430,10 @@ TEST(JobFile, ShowsTheAnswersBehindTheirPrompts) {
 // A job typed or piped on standard input: a byte order mark that an editor
 // put at the start of the file is no part of the first answer.
 TEST(SavedJob, ReadsAJobWithAByteOrderMarkOnStandardInput) {
-  brel::BrelProgram brel;
-  vastor::VastorProgram vastor;
-  melkan::MelkanProgram melkan;
-  for (const auto& example : testing::ExampleJobs(brel, vastor, melkan)) {
+  for (const auto& example : testing::ExampleJobs()) {
     SCOPED_TRACE(example.file);
-    const auto plain = RunWithArguments(*example.program, {"--program", "p.prg"}, example.input);
-    const auto marked = RunWithArguments(*example.program, {"--program", "p.prg"},
+    const auto plain = RunWithArguments(*example.machine, {"--program", "p.prg"}, example.input);
+    const auto marked = RunWithArguments(*example.machine, {"--program", "p.prg"},
                                          "\xEF\xBB\xBF" + example.input);
     EXPECT_EQ(marked.run.output, plain.run.output);
     EXPECT_EQ(marked.files, plain.files);
@@ -442,12 +441,9 @@ TEST(SavedJob, ReadsAJobWithAByteOrderMarkOnStandardInput) {
 }
 
 TEST(SavedJob, TheExampleJobsComeBackTheSame) {
-  brel::BrelProgram brel;
-  vastor::VastorProgram vastor;
-  melkan::MelkanProgram melkan;
-  for (const auto& example : testing::ExampleJobs(brel, vastor, melkan)) {
+  for (const auto& example : testing::ExampleJobs()) {
     SCOPED_TRACE(example.file);
-    ExpectTheSavedJobGivesTheSameRun(*example.program, example.input);
+    ExpectTheSavedJobGivesTheSameRun(*example.machine, example.input);
   }
 }
 

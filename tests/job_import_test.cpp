@@ -1,7 +1,7 @@
 // Jobs from the board's design: the examples of each program, the same job
 // typed at the dialogue, faulty inputs against their messages, and the
 // reading of the files themselves.
-#include "job_import.hpp"
+#include "machine_import.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +9,22 @@
 #include <string>
 #include <vector>
 
-#include "brel_program.hpp"
+#include "brel_machine.hpp"
 #include "csv.hpp"
 #include "footprint_pads.hpp"
-#include "melkan_program.hpp"
-#include "program_listing.hpp"
-#include "route.hpp"
+#include "melkan_machine.hpp"
+#include "control_program.hpp"
+#include "greedy_route.hpp"
+#include "table_travel.hpp"
 #include "run_harness.hpp"
-#include "vastor_program.hpp"
+#include "vastor_machine.hpp"
+#include "text_file.hpp"
+#include "console.hpp"
+#include "correction_loop.hpp"
+#include "route_listing.hpp"
+#include "route_order.hpp"
+#include "cp866.hpp"
+#include "numbers.hpp"
 
 namespace pcb {
 namespace {
@@ -41,7 +49,7 @@ std::string Fields(const PlacementJob& job) {
 
 // What the run shows after the dialogue: the table, the route and the
 // control program.
-std::string TableAndProgram(PlacementProgram& program, const PlacementJob& job) {
+std::string TableAndProgram(Machine& program, const PlacementJob& job) {
   program.StartUp();
   MemoryConsole console;
   PrintParameterTable(program, console, job);
@@ -66,7 +74,7 @@ ImportOptions ExampleOptions(const std::string& positions,
 
 struct ExampleCase {
   const char* name;
-  PlacementProgram& program;
+  Machine& program;
   const char* typed;  // the same job at the dialogue
   const char* table;  // the start of what the run shows
   std::vector<std::string> left_out;  // in the order of the file
@@ -78,9 +86,9 @@ struct ExampleCase {
 // job that the operator would type at the footprints' centres, and so the
 // same table and program; the report names what was left out.
 TEST(ImportJob, ExamplesGiveTheTypedJob) {
-  brel::BrelProgram brel;
-  vastor::VastorProgram vastor;
-  melkan::MelkanProgram melkan;
+  brel::BrelMachine brel;
+  vastor::VastorMachine vastor;
+  melkan::MelkanMachine melkan;
   const ExampleCase cases[] = {
       {"brel", brel,
        "3\n10 20\n34\n53\n12\n0\n57\n72\n5\n1\n95\n53\n13\n0\n",
@@ -197,7 +205,7 @@ ImportOptions WithBaseHole(ImportOptions options, double x, double y) {
 }
 
 TEST(ImportJob, MovesByTheOffsetAndTakesOneSide) {
-  const melkan::MelkanProgram melkan;
+  const melkan::MelkanMachine melkan;
   const std::string positions =
       "Ref,Val,X,Y,Rot,Side\nU1,a,12.5,0,-180,top\nU2,a,1,2,0,bottom\n"
       "U3,b,237.75,240,540,top\n";
@@ -230,9 +238,9 @@ ImportOptions WithTableCircle(ImportOptions options, double circle) {
 }
 
 TEST(ImportJob, RefusesAJobWithOneMessagePerFault) {
-  const brel::BrelProgram brel;
-  const vastor::VastorProgram vastor;
-  const melkan::MelkanProgram melkan;
+  const brel::BrelMachine brel;
+  const vastor::VastorMachine vastor;
+  const melkan::MelkanMachine melkan;
   const std::string melkan_parts = "Val,FirstPocket,LastPocket,PresenceCheck\na,1,2,1\n";
   std::string many = "Ref,Val,X,Y,Rot,Side\n";
   for (int i = 1; i <= 22; ++i) {
@@ -242,7 +250,7 @@ TEST(ImportJob, RefusesAJobWithOneMessagePerFault) {
   const std::string brel_parts = "Val,IcCode\na,1\n";
   const struct {
     const char* name;
-    const PlacementProgram& program;
+    const Machine& program;
     ImportOptions options;
     std::string positions;
     std::string parts;
@@ -339,7 +347,7 @@ TEST(ImportJob, RefusesAJobWithOneMessagePerFault) {
 // put every element at the centre between its pads, whatever the angle,
 // the side and the turn of the board.
 TEST(ImportJob, PlacesTheElementAtTheCentreBetweenItsPads) {
-  const vastor::VastorProgram vastor;  // it places at every right angle
+  const vastor::VastorMachine vastor;  // it places at every right angle
   const struct {
     const char* package;
     std::vector<testing::Point> pads;
@@ -388,7 +396,7 @@ TEST(ImportJob, PlacesTheElementAtTheCentreBetweenItsPads) {
 // by side) is vastor's Rotation 1; along Y it is 0.  With the board turned
 // a quarter, they change places.
 TEST(ImportJob, OrientsAxialElementsAlongTheirPads) {
-  const vastor::VastorProgram vastor;
+  const vastor::VastorMachine vastor;
   const std::string positions =
       "Ref,Package,PosX,PosY,Rot\nR1,R,10,10,0\nR2,R,20,10,90\nR3,R,30,10,180\n"
       "R4,R,40,10,270\nR5,R,50,10,-90\n";
@@ -410,7 +418,7 @@ TEST(ImportJob, OrientsAxialElementsAlongTheirPads) {
 // A board with ICs in both directions is planned as two jobs, one for each
 // turn; together they take every IC once, each at its right key.
 TEST(ImportJob, PlansABoardOfBothDirectionsAsTwoTurns) {
-  const melkan::MelkanProgram melkan;
+  const melkan::MelkanMachine melkan;
   const std::string positions =
       "Ref,Val,PosX,PosY,Rot\nU1,a,10,20,0\nU2,a,30,20,90\nU3,a,50,20,180\nU4,a,70,20,270\n";
   const std::string parts = "Val,FirstPocket,LastPocket,PresenceCheck\na,1,2,1\n";
@@ -439,8 +447,8 @@ TEST(ImportJob, PlansABoardOfBothDirectionsAsTwoTurns) {
 // and its base hole are taken in whole millimetres, halves away from zero,
 // so that the steps add up to the places.
 TEST(ImportJob, TakesBrelsPlacesInWholeMillimetres) {
-  const brel::BrelProgram brel;
-  const melkan::MelkanProgram melkan;
+  const brel::BrelMachine brel;
+  const melkan::MelkanMachine melkan;
   const std::string positions =
       "Ref,Val,PosX,PosY,Rot\nU1,a,11.43,22.86,0\nU2,a,12.5,13.5,0\nU3,a,34.49,0.5,0\n";
   const ImportOptions options = WithBaseHole(Options(), 10.5, 0.49);
@@ -464,7 +472,7 @@ TEST(ImportJob, TakesBrelsPlacesInWholeMillimetres) {
 // matches no part, a part that a row misses only by how it is written, and
 // the summary last.
 TEST(ImportJob, ReportsWhatWasLeftOutAndTheRowsThatChoseNothing) {
-  const brel::BrelProgram brel;
+  const brel::BrelMachine brel;
   const std::string positions =
       "Ref,Val,Package,PosX,PosY,Rot,Side\n"
       "U1,74HC191,DIP-16,10,10,0,top\n"
@@ -498,7 +506,7 @@ TEST(ImportJob, ReportsWhatWasLeftOutAndTheRowsThatChoseNothing) {
 // value nor package: its parts are chosen by designator, in a table made
 // from the bill of materials.
 TEST(ImportJob, ChoosesThePartsOfACplFileByDesignator) {
-  const melkan::MelkanProgram melkan;
+  const melkan::MelkanMachine melkan;
   const std::string positions =
       "Designator,Mid X,Mid Y,Layer,Rotation\n"
       "U1,30.48,60.96,Top,0\nU2,60.96,63.5,Top,180\nU3,91.44,60.96,Top,0\nR1,10,10,Top,0\n";
@@ -523,7 +531,7 @@ TEST(ImportJob, ChoosesThePartsOfACplFileByDesignator) {
 }
 
 TEST(ImportJob, ChecksTheNamedJobsOpeningAnswers) {
-  const vastor::VastorProgram vastor;
+  const vastor::VastorMachine vastor;
   ImportOptions options = Options();
   options.TableCircle = 4.5;
   options.ProgramName = std::string(256, 'N');
@@ -556,7 +564,7 @@ TEST(ReadCappedFile, RefusesWhatCannotBeReadAndWhatIsTooLarge) {
   ImportOptions options = Options();
   options.PositionsFile = "over.pos";
   options.PartsFile = "missing.csv";
-  EXPECT_EQ(ImportJob(options, brel::BrelProgram()).Errors,
+  EXPECT_EQ(ImportJob(options, brel::BrelMachine()).Errors,
             (std::vector<std::string>{
                 "over.pos: файл больше 16 МиБ, такой не читается",
                 "missing.csv: файл не открывается: No such file or directory"}));

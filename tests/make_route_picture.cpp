@@ -8,14 +8,18 @@
 #include <memory>
 #include <string>
 
-#include "brel_program.hpp"
+#include "brel_machine.hpp"
 #include "console.hpp"
+#include "correction_loop.hpp"
 #include "dialogue.hpp"
+#include "greedy_route.hpp"
+#include "melkan_machine.hpp"
 #include "placement_run.hpp"
-#include "melkan_program.hpp"
-#include "route.hpp"
+#include "route_listing.hpp"
+#include "route_order.hpp"
 #include "route_picture.hpp"
-#include "vastor_program.hpp"
+#include "table_travel.hpp"
+#include "vastor_machine.hpp"
 
 namespace {
 
@@ -38,10 +42,10 @@ double Travel(const pcb::PlacementJob& job, const pcb::RouteOrder& order) {
 
 int main(int argc, char** argv) {
   const std::string name = argc == 2 ? argv[1] : "";
-  std::unique_ptr<pcb::PlacementProgram> program;
-  if (name == "brel") program = std::make_unique<pcb::brel::BrelProgram>();
-  if (name == "vastor") program = std::make_unique<pcb::vastor::VastorProgram>();
-  if (name == "melkan") program = std::make_unique<pcb::melkan::MelkanProgram>();
+  std::unique_ptr<pcb::Machine> program;
+  if (name == "brel") program = std::make_unique<pcb::brel::BrelMachine>();
+  if (name == "vastor") program = std::make_unique<pcb::vastor::VastorMachine>();
+  if (name == "melkan") program = std::make_unique<pcb::melkan::MelkanMachine>();
   if (!program) {
     std::fprintf(stderr, "usage: make_route_picture brel|vastor|melkan < ANSWERS\n");
     return 2;

@@ -1,4 +1,4 @@
-#include "melkan_program.hpp"
+#include "melkan_machine.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +6,9 @@
 
 #include "report_bitmap.hpp"
 #include "run_harness.hpp"
+#include "control_program.hpp"
+#include "route_order.hpp"
+#include "cp866.hpp"
 
 namespace pcb::melkan {
 namespace {
@@ -41,7 +44,7 @@ std::vector<std::string> ProgramLines(const PlacementJob& job,
   for (std::size_t k = 0; k < order.size(); ++k)
     route[k + 1] = static_cast<std::int16_t>(order[k]);
   ControlProgram program;
-  MelkanProgram().BuildControlProgram(job, route, program);
+  MelkanMachine().BuildControlProgram(job, route, program);
   EXPECT_EQ(route[0], 0);
   std::vector<std::string> lines;
   for (int k = 0; k < program.LineCount(); ++k)
@@ -97,14 +100,14 @@ TEST(Melkan, PocketsAndPresenceCheck) {
   };
   for (const auto& c : cases) {
     const auto job = JobOf("", 0, 0, {c.ic});
-    EXPECT_EQ(Cp866ToUtf8(MelkanProgram().TableRow(job, 1)), c.row);
+    EXPECT_EQ(Cp866ToUtf8(MelkanMachine().TableRow(job, 1)), c.row);
     EXPECT_EQ(ProgramLines(job, {1}),
               (std::vector<std::string>{"", "01X000000Y000000", c.line}));
   }
 }
 
 TEST(Melkan, TableHeaderFillsItsRow) {
-  const std::string header = MelkanProgram().TableHeader();
+  const std::string header = MelkanMachine().TableHeader();
   ASSERT_EQ(header.size(), 81u);
   EXPECT_EQ(header.back(), '\n');
   EXPECT_EQ(Cp866ToUtf8(header),
@@ -117,7 +120,7 @@ TEST(Melkan, TableHeaderFillsItsRow) {
 // refused once, and one correction, which re-enters the last IC and whose
 // pocket line starts with a token that is no number.
 TEST(Melkan, RunsAJobWithRefusalsAndACorrection) {
-  MelkanProgram program;
+  MelkanMachine program;
   const auto run = RunProgram(program,
                               "PLATA\n2\n10 20\n0\n4.5\n2.5\n"
                               "30\n150\n1\n3\n4\n2\n1\n"
@@ -173,7 +176,7 @@ press enter key to continue
 // X and Y are checked and replace the base hole.  The empty name is an empty
 // first line of the program.
 TEST(Melkan, CorrectsTheBaseHoleWhenThereIsNoIc) {
-  MelkanProgram program;
+  MelkanMachine program;
   const auto run = RunProgram(
       program, "\n0\n-5 300\n1\n1\n260\n12.5\n0\n9 9\n0\n5 6\n1\n0\n\n\n");
   EXPECT_EQ(run.output, "\f" R"(Введите имя программы : Введите количество микросхем : Введите координаты базово
@@ -224,7 +227,7 @@ TEST(Melkan, StopsWhenTheInputEndsBeforeTheJobIsComplete) {
 )"},
   };
   for (const auto& c : cases) {
-    MelkanProgram program;
+    MelkanMachine program;
     const auto run = RunProgram(program, c.input);
     EXPECT_EQ(run.output, c.output);
     testing::ExpectEndedDuringTheDialogue(run);

@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "brel_program.hpp"
+#include "brel_machine.hpp"
 #include "csv.hpp"
-#include "melkan_program.hpp"
-#include "vastor_program.hpp"
+#include "melkan_machine.hpp"
+#include "vastor_machine.hpp"
+#include "numbers.hpp"
 
 namespace pcb {
 namespace {
@@ -93,11 +94,11 @@ std::string Listed(const PartsTable& table, const ImportRules& rules) {
 }
 
 TEST(ParsePartsTable, ReadsEachProgramsAttributes) {
-  const brel::BrelProgram brel;
-  const vastor::VastorProgram vastor;
-  const melkan::MelkanProgram melkan;
+  const brel::BrelMachine brel;
+  const vastor::VastorMachine vastor;
+  const melkan::MelkanMachine melkan;
   const struct {
-    const PlacementProgram& program;
+    const Machine& program;
     const char* text;
     const char* rows;
   } cases[] = {
@@ -123,7 +124,7 @@ TEST(ParsePartsTable, ReadsEachProgramsAttributes) {
 // separator of the header line, designators listed and in ranges, place
 // offsets.
 TEST(ParsePartsTable, ReadsTheFormsOfASpreadsheet) {
-  const ImportRules rules = brel::BrelProgram().Import();
+  const ImportRules rules = brel::BrelMachine().Import();
   const struct {
     const char* name;
     std::string text;
@@ -156,7 +157,7 @@ TEST(ParsePartsTable, ReadsTheFormsOfASpreadsheet) {
 // A row matches a part when each of its non-empty match fields does,
 // exactly; the loose comparison only names a row that nearly matches.
 TEST(ParsePartsTable, MatchesByEveryFieldARowHas) {
-  const ImportRules rules = brel::BrelProgram().Import();
+  const ImportRules rules = brel::BrelMachine().Import();
   const PartsTable table = ParsePartsTable(
       "p",
       "Ref,Package,Val,IcCode\n"
@@ -201,14 +202,14 @@ TEST(ParsePartsTable, MatchesByEveryFieldARowHas) {
 }
 
 TEST(ParsePartsTable, NamesFileLineAndColumnOfEveryFault) {
-  const brel::BrelProgram brel;
-  const vastor::VastorProgram vastor;
-  const melkan::MelkanProgram melkan;
+  const brel::BrelMachine brel;
+  const vastor::VastorMachine vastor;
+  const melkan::MelkanMachine melkan;
   const std::string vastor_header =
       "Package,LeadDiameter,HoleSpacing,ElementKind,BodyDiameter,InsertMethod\n";
   const struct {
     const char* name;
-    const PlacementProgram& program;
+    const Machine& program;
     std::string text;
     std::vector<std::string> errors;
   } cases[] = {

@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "brel_program.hpp"
+#include "brel_machine.hpp"
 #include "command_line.hpp"
 #include "cp866.hpp"
-#include "job_import.hpp"
-#include "melkan_program.hpp"
+#include "machine_import.hpp"
+#include "melkan_machine.hpp"
 #include "plan_run.hpp"
 #include "run_harness.hpp"
-#include "vastor_program.hpp"
+#include "vastor_machine.hpp"
 
 namespace pcb {
 namespace {
@@ -34,13 +34,13 @@ std::string Example(const char* name) {
 
 // The example boards of each program, and the options that import them.
 struct BoardCase {
-  PlacementProgram* program;
+  Machine* program;
   Arguments import;
   std::string name;  // of the plan's files
 };
 
-std::vector<BoardCase> ExampleBoards(brel::BrelProgram& brel, vastor::VastorProgram& vastor,
-                                     melkan::MelkanProgram& melkan) {
+std::vector<BoardCase> ExampleBoards(brel::BrelMachine& brel, vastor::VastorMachine& vastor,
+                                     melkan::MelkanMachine& melkan) {
   return {
       {&brel,
        {"--import", Example("retro-board.pos"), "--parts", Example("retro-brel-parts.csv"),
@@ -58,7 +58,7 @@ std::vector<BoardCase> ExampleBoards(brel::BrelProgram& brel, vastor::VastorProg
 }
 
 // The options of a command line as the parser takes them.
-ImportOptions ImportOf(const PlacementProgram& program, const Arguments& arguments) {
+ImportOptions ImportOf(const Machine& program, const Arguments& arguments) {
   return *ParseCommandLine(arguments, program.NamedJob()).Options.Import;
 }
 
@@ -86,9 +86,9 @@ std::size_t Occurrences(const std::string& text, const std::string& what) {
 // the parts need; each job file replayed gives exactly its job's control
 // program, picture and report; the overview names every part once.
 TEST(RunBoardPlan, WritesEachJobsFilesThatItsReplayGivesAgain) {
-  brel::BrelProgram brel;
-  vastor::VastorProgram vastor;
-  melkan::MelkanProgram melkan;
+  brel::BrelMachine brel;
+  vastor::VastorMachine vastor;
+  melkan::MelkanMachine melkan;
   for (const BoardCase& c : ExampleBoards(brel, vastor, melkan)) {
     SCOPED_TRACE(c.program->Name());
     ScratchDirectory place;
@@ -154,10 +154,10 @@ TEST(RunBoardPlan, WritesEachJobsFilesThatItsReplayGivesAgain) {
 // A board that one job holds: its files are those of the import with the
 // shortest route and every file option, and the summary is one job.
 TEST(RunBoardPlan, PlansASmallBoardAsTheImportRunsIt) {
-  brel::BrelProgram brel;
-  vastor::VastorProgram vastor;
+  brel::BrelMachine brel;
+  vastor::VastorMachine vastor;
   const struct {
-    PlacementProgram* program;
+    Machine* program;
     Arguments import;
     Arguments as_run;  // the import as the plan's job 1 has it
     std::string name;
@@ -205,7 +205,7 @@ TEST(RunBoardPlan, PlansASmallBoardAsTheImportRunsIt) {
 // The whole console output and standard error of a small plan: the parts
 // left out, the job, the totals, the command, the parts of another turn.
 TEST(RunBoardPlan, SummarisesThePlan) {
-  brel::BrelProgram brel;
+  brel::BrelMachine brel;
   ScratchDirectory place;
   const auto run = RunWithArguments(
       brel,
@@ -240,7 +240,7 @@ TEST(RunBoardPlan, SummarisesThePlan) {
 // the plain plan left out, at places worked out to whole millimetres, none
 // of them -0.
 TEST(RunBoardPlan, PlansTheTurnedPartsWithTheBoardTurned) {
-  brel::BrelProgram brel;
+  brel::BrelMachine brel;
   ScratchDirectory place;
   const auto run = RunWithArguments(
       brel,
@@ -260,8 +260,8 @@ TEST(RunBoardPlan, PlansTheTurnedPartsWithTheBoardTurned) {
 // What the command line refuses with --plan, and a refused board: status 2
 // and nothing written or started.
 TEST(RunBoardPlan, RefusesBeforeWritingAnything) {
-  brel::BrelProgram brel;
-  vastor::VastorProgram vastor;
+  brel::BrelMachine brel;
+  vastor::VastorMachine vastor;
   const Arguments board = {"--import", Example("board.pos"), "--parts",
                            Example("brel-parts.csv"), "--base-hole", "10,20"};
   const auto with = [&board](Arguments more) {
@@ -270,7 +270,7 @@ TEST(RunBoardPlan, RefusesBeforeWritingAnything) {
     return arguments;
   };
   const struct {
-    PlacementProgram* program;
+    Machine* program;
     Arguments arguments;
     std::string error;
   } cases[] = {
@@ -313,7 +313,7 @@ TEST(RunBoardPlan, RefusesBeforeWritingAnything) {
 // written, no temporary file left, status 1; a plan file over an input is
 // refused.
 TEST(RunBoardPlan, NamesTheFilesItCannotWrite) {
-  vastor::VastorProgram vastor;
+  vastor::VastorMachine vastor;
   const Arguments board = {"--import", Example("board.pos"), "--parts",
                            Example("vastor-parts.csv"), "--base-hole", "10,20", "--name",
                            "PLATA", "--table-circle", "2"};
@@ -356,8 +356,8 @@ TEST(RunBoardPlan, NamesTheFilesItCannotWrite) {
 }
 
 TEST(RunBoardPlan, NamesItsFiles) {
-  vastor::VastorProgram vastor;
-  brel::BrelProgram brel;
+  vastor::VastorMachine vastor;
+  brel::BrelMachine brel;
   ImportOptions options;
   options.PositionsFile = "boards/retro.board.pos";
   options.ProgramName = Cp("ПЛАТА/2\tA");

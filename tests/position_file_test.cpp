@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "csv.hpp"
+#include "numbers.hpp"
 
 namespace pcb {
 namespace {

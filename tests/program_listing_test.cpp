@@ -1,4 +1,8 @@
-#include "program_listing.hpp"
+#include "console.hpp"
+#include "control_program.hpp"
+#include "cp866.hpp"
+#include "numbers.hpp"
+#include "route_listing.hpp"
 
 #include <gtest/gtest.h>
 

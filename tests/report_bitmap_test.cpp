@@ -7,6 +7,9 @@
 #include <fstream>
 
 #include "run_harness.hpp"
+#include "graphics_screen.hpp"
+#include "console.hpp"
+#include "cp866.hpp"
 
 namespace pcb {
 namespace {

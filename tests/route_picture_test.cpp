@@ -12,7 +12,11 @@
 #include <vector>
 
 #include "console.hpp"
-#include "route.hpp"
+#include "greedy_route.hpp"
+#include "table_travel.hpp"
+#include "route_listing.hpp"
+#include "route_order.hpp"
+#include "cp866.hpp"
 
 namespace pcb {
 namespace {

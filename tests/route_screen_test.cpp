@@ -3,22 +3,25 @@
 #include <gtest/gtest.h>
 
 #include "run_harness.hpp"
+#include "program_starter.hpp"
+#include "graphics_screen.hpp"
+#include "console.hpp"
+#include "control_program.hpp"
+#include "route_order.hpp"
+#include "cp866.hpp"
 
 namespace pcb {
 namespace {
 
-// A program with the chip mark and a chosen order pitch.
-class ChipProgram final : public PlacementProgram {
+// A machine with the chip mark and a chosen order pitch.
+class ChipMachine final : public Machine {
  public:
-  explicit ChipProgram(int pitch) : pitch_(pitch) {}
-  std::string Name() const override { return "chip"; }
+  explicit ChipMachine(int pitch)
+      : Machine({.Name = "chip", .OrderPitch = pitch, .ReportFileName = "test.bmp",
+                 .CompletionMessage = "done"}) {}
   void WriteAnswers(const PlacementJob&, JobAnswers&) const override {}
-  std::string Purpose() const override { return {}; }
   void AskJob(ConsoleDialog&, PlacementJob&) override {}
-  std::string TableTitle() const override { return {}; }
-  std::string TableHeader() const override { return {}; }
   std::string TableRow(const PlacementJob&, int) const override { return {}; }
-  std::string CorrectionQuestion() const override { return {}; }
   void Correct(ConsoleDialog&, PlacementJob&) override {}
   void BuildControlProgram(const PlacementJob&, RouteOrder&,
                            ControlProgram&) const override {}
@@ -26,12 +29,6 @@ class ChipProgram final : public PlacementProgram {
                        int element) const override {
     DrawChipMark(screen, job, element);
   }
-  int OrderPitch() const override { return pitch_; }
-  std::string ReportFileName() const override { return "test.bmp"; }
-  std::string CompletionMessage() const override { return "done"; }
-
- private:
-  int pitch_;
 };
 
 PlacementJob OneIc(double base_x, double base_y, double x, double y, double key) {
@@ -123,7 +120,7 @@ TEST(DrawRouteScreen, LaysOutTheAxesTheTextBlockAndTheMarks) {
       MemoryScreen screen;
       MemoryConsole console;
       RecordingStarter starter;
-      ASSERT_TRUE(DrawRouteScreen(ChipProgram(pitch), screen, console, starter,
+      ASSERT_TRUE(DrawRouteScreen(ChipMachine(pitch), screen, console, starter,
                                   job, route, program));
       EXPECT_EQ(starter.starts, std::vector<std::string>{"rk.com"});
 
@@ -144,7 +141,7 @@ TEST(DrawRouteScreen, ReportsAScreenThatCannotBeOpened) {
   MemoryScreen screen(7);
   MemoryConsole console;
   RecordingStarter starter;
-  EXPECT_FALSE(DrawRouteScreen(ChipProgram(10), screen, console, starter,
+  EXPECT_FALSE(DrawRouteScreen(ChipMachine(10), screen, console, starter,
                                PlacementJob{}, Route{}, ControlProgram{}));
   EXPECT_EQ(console.Output(), "Graphics error:screen failure 7\n");
   EXPECT_TRUE(starter.starts.empty());

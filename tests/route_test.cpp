@@ -1,4 +1,8 @@
-#include "route.hpp"
+#include "console.hpp"
+#include "greedy_route.hpp"
+#include "route_listing.hpp"
+#include "route_order.hpp"
+#include "table_travel.hpp"
 
 #include <gtest/gtest.h>
 

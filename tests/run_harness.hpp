@@ -19,7 +19,10 @@
 #include "command_run.hpp"
 #include "job.hpp"
 #include "placement_run.hpp"
-#include "platform.hpp"
+#include "console.hpp"
+#include "cp866.hpp"
+#include "graphics_screen.hpp"
+#include "program_starter.hpp"
 
 namespace pcb::testing {
 
@@ -56,7 +59,7 @@ class ScratchDirectory {
   std::filesystem::path previous_;
 };
 
-inline RunResult RunProgram(PlacementProgram& program, const std::string& input,
+inline RunResult RunProgram(Machine& program, const std::string& input,
                             int screen_open_result = 0) {
   ScratchDirectory directory;
   MemoryConsole console(input);
@@ -98,7 +101,7 @@ struct CommandRunResult {
 // be written is named on standard error too, as when the console's output
 // goes elsewhere.
 inline CommandRunResult RunWithArguments(
-    PlacementProgram& program, const std::vector<std::string>& arguments,
+    Machine& program, const std::vector<std::string>& arguments,
     const std::string& input,
     const std::function<void(const std::filesystem::path&)>& prepare = {},
     bool failures_to_errors = false) {

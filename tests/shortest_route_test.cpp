@@ -8,6 +8,11 @@
 
 #include "route_bound.hpp"
 #include "route_programme.hpp"
+#include "route_listing.hpp"
+#include "route_order.hpp"
+#include "table_travel.hpp"
+#include "greedy_route.hpp"
+#include "cp866.hpp"
 
 #include <algorithm>
 #include <cfloat>

@@ -1,4 +1,4 @@
-#include "vastor_program.hpp"
+#include "vastor_machine.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,12 @@
 
 #include "report_bitmap.hpp"
 #include "run_harness.hpp"
+#include "graphics_screen.hpp"
+#include "console.hpp"
+#include "control_program.hpp"
+#include "route_order.hpp"
+#include "console_limits.hpp"
+#include "cp866.hpp"
 
 namespace pcb::vastor {
 namespace {
@@ -18,7 +24,7 @@ using pcb::testing::RunProgram;
 // answered 2.5 (no method text in its row), a jumper, and one correction that
 // re-enters the last element as a resistor, with a refused hole spacing.
 TEST(Vastor, RunsAJobWithRefusalsAJumperAndACorrection) {
-  VastorProgram program;
+  VastorMachine program;
   const auto run = RunProgram(program,
                               "PLATA-7\n2\n10 20\n0\n2\n"
                               "30\n150\n0.6\n12.5\n0\n2.5\n0\n2.5\n0\n"
@@ -105,7 +111,7 @@ TEST(Vastor, StopsWhenTheInputEndsBeforeTheJobIsComplete) {
 )" + ended.substr(1)},
   };
   for (const auto& c : cases) {
-    VastorProgram program;
+    VastorMachine program;
     const auto run = RunProgram(program, c.input);
     EXPECT_EQ(run.output, c.output);
     testing::ExpectEndedDuringTheDialogue(run);
@@ -122,7 +128,7 @@ TEST(Vastor, CorrectsTheLastElementOrTheBaseHole) {
     for (Element& e : job.Elements) e = {.X = 7, .BodyDiameter = 3};
     MemoryConsole console("251\n40\n60\n0.6\n11\n1\n1\n0\n");
     ConsoleDialog dialog(console);
-    VastorProgram program;
+    VastorMachine program;
     program.Correct(dialog, job);
 
     std::string expected = R"(Введите координаты ЭРЭ No@ по оси X : Введите координаты ЭРЭ No@ по оси X : Введ
@@ -186,7 +192,7 @@ TEST(VastorTable, RowsShowTheFieldsInTheirColumns) {
        "  1       0     0    999.00     10.500   резистор    50.00   0"},
   };
   for (const auto& r : rows)
-    EXPECT_EQ(Cp866ToUtf8(VastorProgram().TableRow(JobOf({r.element}), 1)),
+    EXPECT_EQ(Cp866ToUtf8(VastorMachine().TableRow(JobOf({r.element}), 1)),
               r.text);
 }
 
@@ -207,7 +213,7 @@ ControlProgram Build(PlacementJob job, const std::string& name, double base_x,
   route[0] = 17;  // set to the base hole by the builder
   for (std::size_t k = 0; k < order.size(); ++k)
     route[k + 1] = static_cast<std::int16_t>(order[k]);
-  VastorProgram program;
+  VastorMachine program;
   program.StartUp();
   ControlProgram lines;
   program.BuildControlProgram(job, route, lines);
@@ -271,7 +277,7 @@ TEST(VastorControlProgram, TwentyElementsFillAllSlots) {
 }
 
 TEST(VastorLetters, SizeAndMethodLetters) {
-  VastorProgram program;
+  VastorMachine program;
   program.StartUp();
   const struct {
     double kind, body, lead, method;
@@ -316,7 +322,7 @@ TEST(VastorMark, DrawsJumpersAndResistorsPixelForPixel) {
         {false, 120, 374, 120, 363},
         {false, 120, 344, 120, 355}}},
   };
-  VastorProgram program;
+  VastorMachine program;
   program.StartUp();
   for (const auto& c : cases) {
     const PlacementJob job = JobOf({c.element});

@@ -1,7 +1,8 @@
+// vastor as it is started: the machine over the real platform.
+#include "vastor_machine.hpp"
 #include "run_main.hpp"
-#include "vastor_program.hpp"
 
 int main(int argc, char** argv) {
-  pcb::vastor::VastorProgram program;
-  return pcb::RunMain(program, "vastor", argc, argv);
+  pcb::vastor::VastorMachine machine;
+  return pcb::RunMain(machine, "vastor", argc, argv);
 }

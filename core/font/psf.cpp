@@ -1,4 +1,4 @@
-#include "font/psf.hpp"
+#include "psf.hpp"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 // Reading of PC Screen Font files (PSF1 and PSF2), the format of the Linux
 // console fonts.  The build reads the console font with it and generates the
-// glyph table of pcb::FontGlyphs() (core/platform.hpp) from it; the tests read
+// glyph table of pcb::FontGlyphs() (font_glyphs.hpp) from it; the tests read
 // the same font again through it.
 #pragma once
 

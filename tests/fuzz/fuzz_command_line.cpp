@@ -6,14 +6,20 @@
 #include <string>
 #include <vector>
 
-#include "brel_program.hpp"
+#include "brel_machine.hpp"
 #include "command_line.hpp"
 #include "command_run.hpp"
 #include "console.hpp"
+#include "console_limits.hpp"
+#include "cp866.hpp"
+#include "graphics_screen.hpp"
 #include "job.hpp"
-#include "platform.hpp"
+#include "numbers.hpp"
+#include "program_starter.hpp"
 #include "reader_fuzz.hpp"
-#include "vastor_program.hpp"
+#include "shown_text.hpp"
+#include "utf8.hpp"
+#include "vastor_machine.hpp"
 
 namespace {
 
@@ -68,10 +74,10 @@ void CheckImport(const pcb::ImportOptions& import, bool named_job) {
 // error and status 2 before anything else; help and version only write.
 void CheckRun(const std::vector<std::string>& arguments, bool named_job,
               const pcb::CommandLine& command) {
-  pcb::brel::BrelProgram brel;
-  pcb::vastor::VastorProgram vastor;
-  pcb::PlacementProgram& program =
-      named_job ? static_cast<pcb::PlacementProgram&>(vastor) : brel;
+  pcb::brel::BrelMachine brel;
+  pcb::vastor::VastorMachine vastor;
+  pcb::Machine& program =
+      named_job ? static_cast<pcb::Machine&>(vastor) : brel;
   pcb::MemoryConsole console;
   pcb::MemoryScreen screen;
   pcb::RecordingStarter starter;

@@ -7,12 +7,14 @@
 #include <string_view>
 
 #include "answer_file.hpp"
-#include "brel_program.hpp"
+#include "brel_machine.hpp"
+#include "console.hpp"
+#include "correction_loop.hpp"
 #include "job_file.hpp"
-#include "melkan_program.hpp"
+#include "melkan_machine.hpp"
 #include "placement_run.hpp"
 #include "reader_fuzz.hpp"
-#include "vastor_program.hpp"
+#include "vastor_machine.hpp"
 
 namespace {
 
@@ -20,7 +22,7 @@ using pcb::fuzz::Broken;
 constexpr std::string_view Target = "job file";
 
 // The saved job of what the file gives; the file must be taken.
-std::string SavedJobOf(pcb::PlacementProgram& program, const std::string& text) {
+std::string SavedJobOf(pcb::Machine& program, const std::string& text) {
   pcb::AnswerFile answers("job.txt", text);
   pcb::MemoryConsole console;
   pcb::ConsoleDialog dialog(console, &answers);
@@ -33,11 +35,11 @@ std::string SavedJobOf(pcb::PlacementProgram& program, const std::string& text) 
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  pcb::brel::BrelProgram brel;
-  pcb::vastor::VastorProgram vastor;
-  pcb::melkan::MelkanProgram melkan;
-  pcb::PlacementProgram* const programs[] = {&brel, &vastor, &melkan};
-  pcb::PlacementProgram& program = *programs[data[0] % 3];
+  pcb::brel::BrelMachine brel;
+  pcb::vastor::VastorMachine vastor;
+  pcb::melkan::MelkanMachine melkan;
+  pcb::Machine* const programs[] = {&brel, &vastor, &melkan};
+  pcb::Machine& program = *programs[data[0] % 3];
   const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
 
   const std::string fault = pcb::CheckAnswerFile(program, "job.txt", text);

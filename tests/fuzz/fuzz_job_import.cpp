@@ -8,11 +8,14 @@
 #include <string>
 #include <string_view>
 
-#include "brel_program.hpp"
-#include "job_import.hpp"
-#include "melkan_program.hpp"
+#include "brel_machine.hpp"
+#include "machine_import.hpp"
+#include "melkan_machine.hpp"
+#include "numbers.hpp"
 #include "reader_fuzz.hpp"
-#include "vastor_program.hpp"
+#include "shown_text.hpp"
+#include "utf8.hpp"
+#include "vastor_machine.hpp"
 
 namespace {
 
@@ -40,11 +43,11 @@ void CheckElement(const pcb::Element& e, int number, const pcb::ImportRules& rul
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  static const pcb::brel::BrelProgram brel;
-  static const pcb::vastor::VastorProgram vastor;
-  static const pcb::melkan::MelkanProgram melkan;
+  static const pcb::brel::BrelMachine brel;
+  static const pcb::vastor::VastorMachine vastor;
+  static const pcb::melkan::MelkanMachine melkan;
   const struct {
-    const pcb::PlacementProgram& program;
+    const pcb::Machine& program;
     double pcb::Element::*orientation;
   } programs[] = {{brel, &pcb::Element::KeyOrientation},
                   {vastor, &pcb::Element::Rotation},
@@ -53,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     double x, y;
   } offsets[] = {{0, 0}, {12.7, -5}, {-100, 250}};
   const auto& chosen = programs[data[0] % 3];
-  const pcb::PlacementProgram& program = chosen.program;
+  const pcb::Machine& program = chosen.program;
   pcb::ImportOptions options;
   options.PositionsFile = "board.pos";
   options.PartsFile = "parts.csv";

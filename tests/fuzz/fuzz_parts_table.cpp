@@ -6,21 +6,24 @@
 #include <string>
 #include <string_view>
 
-#include "brel_program.hpp"
-#include "melkan_program.hpp"
+#include "brel_machine.hpp"
+#include "file_faults.hpp"
+#include "melkan_machine.hpp"
+#include "numbers.hpp"
 #include "parts_table.hpp"
 #include "reader_fuzz.hpp"
-#include "vastor_program.hpp"
+#include "shown_text.hpp"
+#include "vastor_machine.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using pcb::fuzz::Broken;
   constexpr std::string_view Target = "parts table";
   constexpr std::string_view Name = "parts.csv";
   if (size == 0) return 0;
-  static const pcb::brel::BrelProgram brel;
-  static const pcb::vastor::VastorProgram vastor;
-  static const pcb::melkan::MelkanProgram melkan;
-  const pcb::PlacementProgram* const programs[] = {&brel, &vastor, &melkan};
+  static const pcb::brel::BrelMachine brel;
+  static const pcb::vastor::VastorMachine vastor;
+  static const pcb::melkan::MelkanMachine melkan;
+  const pcb::Machine* const programs[] = {&brel, &vastor, &melkan};
   const pcb::ImportRules rules = programs[data[0] % 3]->Import();
   const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
   const pcb::PartsTable table = pcb::ParsePartsTable(Name, text, rules);

@@ -4,8 +4,10 @@
 #include <string>
 #include <string_view>
 
+#include "file_faults.hpp"
 #include "position_file.hpp"
 #include "reader_fuzz.hpp"
+#include "shown_text.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using pcb::fuzz::Broken;

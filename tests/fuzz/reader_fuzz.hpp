@@ -9,6 +9,9 @@
 #include <string_view>
 
 #include "csv.hpp"
+#include "numbers.hpp"
+#include "shown_text.hpp"
+#include "utf8.hpp"
 
 namespace pcb::fuzz {
 

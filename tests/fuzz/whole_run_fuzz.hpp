@@ -18,12 +18,16 @@
 #include <string_view>
 #include <vector>
 
+#include "console.hpp"
+#include "control_program.hpp"
+#include "cp866.hpp"
+#include "graphics_screen.hpp"
 #include "job.hpp"
-#include "placement_run.hpp"
 #include "job_import.hpp"
-#include "platform.hpp"
-#include "program_listing.hpp"
+#include "placement_run.hpp"
+#include "program_starter.hpp"
 #include "report_bitmap.hpp"
+#include "route_order.hpp"
 #include "route_picture.hpp"
 
 namespace pcb::fuzz {
@@ -74,40 +78,32 @@ class BoundedConsole final : public Console {
   std::string output_;
 };
 
-// The program as it is, with a check of every control program it builds.
-// It passes on every member of PlacementProgram: one added there is to be
-// passed on here as well.
-class CheckedProgram final : public PlacementProgram {
+// The machine as it is, with a check of every control program it builds.
+// It passes on every virtual member of Machine (and takes the machine's
+// data): one added there is to be passed on here as well.
+class CheckedMachine final : public Machine {
  public:
-  explicit CheckedProgram(PlacementProgram& program) : program_(program) {}
+  explicit CheckedMachine(Machine& machine) : Machine(machine.Data()), machine_(machine) {}
   // The name typed for the control program, code page 866.
   const std::string& TypedName() const { return typed_name_; }
 
-  std::string Name() const override { return program_.Name(); }
-  std::string Purpose() const override { return program_.Purpose(); }
-  bool NamedJob() const override { return program_.NamedJob(); }
-  void StartUp() override { program_.StartUp(); }
+  void StartUp() override { machine_.StartUp(); }
   void AskJob(ConsoleDialog& dialog, PlacementJob& job) override {
-    program_.AskJob(dialog, job);
+    machine_.AskJob(dialog, job);
   }
-  std::string TableTitle() const override { return program_.TableTitle(); }
-  std::string TableHeader() const override { return program_.TableHeader(); }
   std::string TableRow(const PlacementJob& job, int element) const override {
-    return program_.TableRow(job, element);
-  }
-  std::string CorrectionQuestion() const override {
-    return program_.CorrectionQuestion();
+    return machine_.TableRow(job, element);
   }
   void Correct(ConsoleDialog& dialog, PlacementJob& job) override {
-    program_.Correct(dialog, job);
+    machine_.Correct(dialog, job);
   }
   void WriteAnswers(const PlacementJob& job,
                     JobAnswers& answers) const override {
-    program_.WriteAnswers(job, answers);
+    machine_.WriteAnswers(job, answers);
   }
   void BuildControlProgram(const PlacementJob& job, RouteOrder& order,
                            ControlProgram& program) const override {
-    program_.BuildControlProgram(job, order, program);
+    machine_.BuildControlProgram(job, order, program);
     typed_name_ = job.ProgramName;
     for (int k = 0; k < ControlProgram::Slots; ++k) {
       const std::size_t length = program.Line(k).Text().size();
@@ -118,20 +114,12 @@ class CheckedProgram final : public PlacementProgram {
   }
   void DrawElementMark(GraphicsScreen& screen, const PlacementJob& job,
                        int element) const override {
-    program_.DrawElementMark(screen, job, element);
+    machine_.DrawElementMark(screen, job, element);
   }
-  MarkShape PictureMarks() const override { return program_.PictureMarks(); }
-  int OrderPitch() const override { return program_.OrderPitch(); }
-  std::string ReportFileName() const override {
-    return program_.ReportFileName();
-  }
-  std::string CompletionMessage() const override {
-    return program_.CompletionMessage();
-  }
-  ImportRules Import() const override { return program_.Import(); }
+  ImportRules Import() const override { return machine_.Import(); }
 
  private:
-  PlacementProgram& program_;
+  Machine& machine_;
   mutable std::string typed_name_;
 };
 
@@ -252,10 +240,10 @@ inline void CheckReport(const std::string& program, const std::vector<char>& byt
 }
 
 // One whole run with the bytes as the typed job, and its checks.
-inline void RunChecked(PlacementProgram& placement, const std::uint8_t* data,
+inline void RunChecked(Machine& placement, const std::uint8_t* data,
                        std::size_t size) {
   EnterScratchDirectory();
-  CheckedProgram program(placement);
+  CheckedMachine program(placement);
   const std::string name = program.Name();
   BoundedConsole console(name, std::string(reinterpret_cast<const char*>(data), size));
   MemoryScreen screen;

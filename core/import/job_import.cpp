@@ -1,0 +1,239 @@
+// The job from the board's design: the board as the machine takes it, held
+// to MaxElements elements, with the base hole, name and table circle of the
+// options, and the report of what was left out.
+#include "job_import.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "board_import.hpp"
+#include "csv.hpp"
+#include "file_faults.hpp"
+#include "numbers.hpp"
+#include "shown_text.hpp"
+#include "text_file.hpp"
+
+namespace pcb {
+
+std::string TurnsText(const std::vector<int>& turns) {
+  std::string text;
+  for (std::size_t i = 0; i < turns.size(); ++i) {
+    text += i == 0 ? "" : i + 1 == turns.size() ? " или " : ", ";
+    text += "--rotate ";
+    text += std::to_string(turns[i]);
+  }
+  return text;
+}
+
+namespace {
+
+std::string SideName(BoardSide side) {
+  return side == BoardSide::Top ? "top" : "bottom";
+}
+
+// The name and the table circle of a job that has them.
+void CheckOpening(const ImportOptions& options, const MachineData& machine,
+                  const ImportRules& rules, std::vector<std::string>& errors) {
+  if (!machine.NamedJob) return;
+  if (options.ProgramName.size() > 255)
+    errors.push_back("--name: имя программы длиннее 255 знаков");
+  if (!AcceptTableCircle(options.TableCircle))
+    errors.push_back("--table-circle: " + ShortestForm(options.TableCircle) +
+                     " не годится (допустимо 0 < v ≤ 4)");
+  else if (rules.WholeTableCircle && options.TableCircle != std::floor(options.TableCircle))
+    errors.push_back("--table-circle: " + ShortestForm(options.TableCircle) + " не годится (для " +
+                     std::string(machine.Name) + " — целое число 1..4)");
+}
+
+// The base hole where the program's control program can take it.
+void CheckBaseHole(const Element& base, const ImportOptions& options,
+                   const ImportRules& rules, const std::vector<ImportedPart>& parts,
+                   std::vector<std::string>& errors) {
+  std::string hole = "(";
+  hole += ShownLength(base.X);
+  hole += ", ";
+  hole += ShownLength(base.Y);
+  hole += ")";
+  if (rules.BaseHole == BaseHoleRule::InField) {
+    if (!InField(base.X) || !InField(base.Y))
+      errors.push_back("--base-hole: " + hole +
+                       " лежит вне поля 0..250: строка базы его не вместит");
+    return;
+  }
+  FaultList faults(options.PositionsFile);
+  for (const ImportedPart& part : parts) {
+    if (base.X <= part.Element.X && base.Y <= part.Element.Y) continue;
+    faults.Add(part.Line, Shown(part.Designator) + ": базовое отверстие " + hole +
+                              " правее или выше места детали (" + ShownLength(part.Element.X) +
+                              ", " + ShownLength(part.Element.Y) +
+                              "): строка возврата ведёт стол только влево и вниз");
+  }
+  const std::vector<std::string> lines = faults.Take();
+  errors.insert(errors.end(), lines.begin(), lines.end());
+}
+
+std::string LeftOutLine(const ImportOptions& options, const LeftOutPart& part) {
+  std::string line = options.PositionsFile + ":" + std::to_string(part.Line) + ": " +
+                     Shown(part.Designator) + ": ";
+  if (part.Reason == LeftOutReason::AngleOfAnotherTurn) {
+    line += "угол " + ShortestForm(part.Angle);
+    if (options.Rotate != 0)
+      line += ", с --rotate " + std::to_string(options.Rotate) + " это " +
+              ShortestForm(NormalAngle(NormalAngle(part.Angle) + options.Rotate));
+    line += " — машина так не ставит, пропущена; её возьмёт ";
+    line += TurnsText(part.Turns);
+    return line;
+  }
+  line += "нет в таблице деталей, пропущена";
+  if (part.NearRowLine != 0)
+    line += "; похожа строка " + options.PartsFile + ":" + std::to_string(part.NearRowLine) +
+            " (" + part.NearDifference + ")";
+  return line;
+}
+
+std::string SummaryLine(const MachineData& machine, const ImportOptions& options,
+                        const ImportedBoard& board) {
+  const auto count = [&board](LeftOutReason reason) {
+    return board.LeftOutCounts[static_cast<std::size_t>(reason)];
+  };
+  const std::pair<LeftOutReason, std::string> reasons[] = {
+      {LeftOutReason::NotInTable, "нет в таблице деталей"},
+      {LeftOutReason::OtherSide,
+       "на стороне " + SideName(options.Side == BoardSide::Top ? BoardSide::Bottom
+                                                                 : BoardSide::Top)},
+      {LeftOutReason::AngleOfAnotherTurn, "под углом для другого --rotate"},
+  };
+  std::string left_out;
+  for (const auto& [reason, text] : reasons)
+    if (count(reason) > 0)
+      left_out += (left_out.empty() ? "" : ", ") + text + " — " + std::to_string(count(reason));
+  return std::string(machine.Name) + ": взято деталей — " + std::to_string(board.Parts.size()) + "; " +
+         (left_out.empty() ? "пропущенных нет" : "пропущено: " + left_out);
+}
+
+}  // namespace
+
+namespace {
+
+// Both files read, or what kept them from being read.
+bool ReadBoth(const ImportOptions& options, std::string& positions,
+              std::string& parts, std::vector<std::string>& errors) {
+  std::string error;
+  std::optional<std::string> text =
+      ReadCappedFile(options.PositionsFile, MaxTableFileBytes, error);
+  if (text) positions = std::move(*text); else errors.push_back(error);
+  text = ReadCappedFile(options.PartsFile, MaxTableFileBytes, error);
+  if (text) parts = std::move(*text); else errors.push_back(error);
+  return errors.empty();
+}
+
+}  // namespace
+
+BoardOutcome ImportBoard(const ImportOptions& options,
+                         const MachineData& machine, const ImportRules& rules,
+                         std::size_t most_parts) {
+  BoardOutcome outcome;
+  std::string positions, parts;
+  if (!ReadBoth(options, positions, parts, outcome.Errors)) return outcome;
+  return ImportBoardFromTexts(options, positions, parts, machine, rules, most_parts);
+}
+
+BoardOutcome ImportBoardFromTexts(const ImportOptions& options,
+                                  std::string_view positions_text,
+                                  std::string_view parts_text,
+                                  const MachineData& machine,
+                                  const ImportRules& rules,
+                                  std::size_t most_parts) {
+  BoardOutcome outcome;
+  if (!rules.Orient) {
+    outcome.Errors.push_back(std::string(machine.Name) +
+                             ": задание из файлов этой программе не читается");
+    return outcome;
+  }
+  CheckOpening(options, machine, rules, outcome.Errors);
+  ImportedBoard board = ReadImportedBoard(options, positions_text, parts_text, rules);
+  // A fault in either file leaves parts out, so the count tells nothing.
+  const bool counted = board.Errors.empty();
+  outcome.Errors.insert(outcome.Errors.end(), board.Errors.begin(), board.Errors.end());
+
+  FaultList faults(options.PositionsFile);
+  if (counted && board.Parts.empty()) {
+    // The parts of another turn tell why there is none.
+    for (const LeftOutPart& part : board.LeftOut)
+      if (part.Reason == LeftOutReason::AngleOfAnotherTurn)
+        outcome.Errors.push_back(LeftOutLine(options, part));
+    faults.Add(0, "ни одной детали для этой машины на стороне " + SideName(options.Side) +
+                      (options.Rotate != 0 ? " с --rotate " + std::to_string(options.Rotate) : ""));
+  }
+  if (most_parts > 0 && board.Parts.size() > most_parts) {
+    const ImportedPart& first_too_many = board.Parts[most_parts];
+    faults.Add(first_too_many.Line, Shown(first_too_many.Designator) + ": деталь " +
+                                        std::to_string(most_parts + 1) +
+                                        " для этой машины: в задании их не больше " +
+                                        std::to_string(most_parts));
+  }
+  const std::vector<std::string> board_faults = faults.Take();
+  outcome.Errors.insert(outcome.Errors.end(), board_faults.begin(), board_faults.end());
+
+  Element& base = outcome.BaseHole;
+  base.X = rules.WholeMillimetres ? std::round(options.BaseHoleX) : options.BaseHoleX;
+  base.Y = rules.WholeMillimetres ? std::round(options.BaseHoleY) : options.BaseHoleY;
+  CheckBaseHole(base, options, rules, board.Parts, outcome.Errors);
+  if (!outcome.Errors.empty()) return outcome;
+
+  for (const LeftOutPart& part : board.LeftOut)
+    if (part.Reason != LeftOutReason::OtherSide)
+      outcome.Notes.push_back(LeftOutLine(options, part));
+  for (const int line : board.RowsMatchingNothing)
+    outcome.Notes.push_back(options.PartsFile + ":" + std::to_string(line) +
+                            ": строка не подходит ни одной детали платы");
+  outcome.Notes.push_back(SummaryLine(machine, options, board));
+  outcome.Board = std::move(board);
+  return outcome;
+}
+
+PlacementJob JobOfParts(const BoardOutcome& board, const ImportOptions& options,
+                        const MachineData& machine,
+                        const std::vector<int>& parts) {
+  PlacementJob job;
+  job.BaseHole() = board.BaseHole;
+  if (machine.NamedJob) {
+    job.ProgramName = options.ProgramName;
+    job.TableCircle = options.TableCircle;
+  }
+  const std::size_t count = std::min(parts.size(), static_cast<std::size_t>(MaxElements));
+  job.ElementCount = static_cast<std::int16_t>(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const ImportedPart& part = board.Board->Parts.at(static_cast<std::size_t>(parts[i]));
+    job.Elements[i + 1] = part.Element;
+    job.Designators[i + 1] = part.Designator;
+  }
+  return job;
+}
+
+ImportOutcome ImportJob(const ImportOptions& options, const MachineData& machine,
+                        const ImportRules& rules) {
+  ImportOutcome outcome;
+  std::string positions, parts;
+  if (!ReadBoth(options, positions, parts, outcome.Errors)) return outcome;
+  return ImportJobFromTexts(options, positions, parts, machine, rules);
+}
+
+ImportOutcome ImportJobFromTexts(const ImportOptions& options,
+                                 std::string_view positions_text,
+                                 std::string_view parts_text,
+                                 const MachineData& machine,
+                                 const ImportRules& rules) {
+  BoardOutcome board =
+      ImportBoardFromTexts(options, positions_text, parts_text, machine, rules, MaxElements);
+  ImportOutcome outcome;
+  outcome.Errors = std::move(board.Errors);
+  if (!board.Board) return outcome;
+  std::vector<int> all(board.Board->Parts.size());
+  for (std::size_t i = 0; i < all.size(); ++i) all[i] = static_cast<int>(i);
+  outcome.Job = JobOfParts(board, options, machine, all);
+  outcome.Notes = std::move(board.Notes);
+  return outcome;
+}
+
+}  // namespace pcb

@@ -1,0 +1,77 @@
+// A job read from the board's design instead of the dialogue: the board as
+// one machine takes it (board_import.hpp) becomes a PlacementJob of at most
+// MaxElements elements, or the list of what is wrong with it.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "board_import.hpp"
+#include "import_rules.hpp"
+#include "job.hpp"
+#include "machine_data.hpp"
+#include "run_options.hpp"
+
+namespace pcb {
+
+struct ImportOutcome {
+  std::optional<PlacementJob> Job;  // set only when nothing is wrong
+  // One line per fault, "FILE:LINE: what", UTF-8.
+  std::vector<std::string> Errors;
+  // What a valid import reports on standard error, one line each: the
+  // parts of the chosen side left out ("FILE:LINE: REF: ..."), the rows of
+  // the parts table that match no part ("PARTS:LINE: ..."), and last a
+  // summary of how many parts were taken and left out, for each reason.
+  std::vector<std::string> Notes;
+};
+
+// A whole board as the machine takes it, checked as the parts of a job are
+// (the name and table circle, the files, the base hole), with no limit on
+// how many parts there are unless one is given.
+struct BoardOutcome {
+  std::optional<ImportedBoard> Board;  // set only when nothing is wrong
+  Element BaseHole;                    // as the board's jobs have it
+  std::vector<std::string> Errors;     // as ImportOutcome's
+  std::vector<std::string> Notes;      // as ImportOutcome's
+};
+
+// Reads both files (each at most MaxTableFileBytes) and checks the board;
+// `most_parts` > 0 refuses a board of more parts than that, naming the
+// first part too many.
+BoardOutcome ImportBoard(const ImportOptions& options,
+                         const MachineData& machine, const ImportRules& rules,
+                         std::size_t most_parts = 0);
+BoardOutcome ImportBoardFromTexts(const ImportOptions& options,
+                                  std::string_view positions_text,
+                                  std::string_view parts_text,
+                                  const MachineData& machine,
+                                  const ImportRules& rules,
+                                  std::size_t most_parts = 0);
+
+// The job of some parts of a valid board (indices into its Parts, at most
+// MaxElements of them), as elements 1.. in the order given, each with its
+// designator; the base hole of the board, and the name and table circle of
+// the options for a machine that has them.
+PlacementJob JobOfParts(const BoardOutcome& board, const ImportOptions& options,
+                        const MachineData& machine,
+                        const std::vector<int>& parts);
+
+// The turns of --rotate as a message lists them: "--rotate 90 или --rotate
+// 270" (UTF-8).
+std::string TurnsText(const std::vector<int>& turns);
+
+// Reads both files (each at most MaxTableFileBytes) and builds the job.
+ImportOutcome ImportJob(const ImportOptions& options, const MachineData& machine,
+                        const ImportRules& rules);
+
+// The same from the texts of the two files, named by the options' file
+// names in the messages.
+ImportOutcome ImportJobFromTexts(const ImportOptions& options,
+                                 std::string_view positions_text,
+                                 std::string_view parts_text,
+                                 const MachineData& machine,
+                                 const ImportRules& rules);
+
+}  // namespace pcb

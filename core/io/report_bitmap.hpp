@@ -1,0 +1,40 @@
+// The report: the route screen as a 640 x 480 black-on-white 1-bit BMP.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "job.hpp"
+#include "console.hpp"
+#include "cp866.hpp"
+#include "graphics_screen.hpp"
+#include "program_starter.hpp"
+
+namespace pcb {
+
+inline constexpr std::size_t ReportHeaderSize = 62;
+inline constexpr std::size_t ReportSize = ReportHeaderSize + 480 * 80;
+
+using ReportBytes = std::array<std::uint8_t, ReportSize>;
+
+// The bytes of the report file for the pixels of the screen: bottom row
+// first, the leftmost pixel in the high bit, 0 for a drawn pixel.
+ReportBytes EncodeReportBitmap(const GraphicsScreen& screen);
+
+// Writes the bytes to the file, replacing an old one only once the new one is
+// complete.  Returns an empty text on success, otherwise the reason.
+std::string WriteReportFile(const std::string& file_name,
+                            const ReportBytes& bytes);
+
+// Saves the screen as the report, draws the completion message, waits for
+// Enter and closes the screen.  Returns the exit status of the run.  A
+// report that cannot be written is named on the console, and on `failures`
+// too unless it is null.
+int SaveReportBitmap(GraphicsScreen& screen, Console& console,
+                     const std::string& file_name, std::string_view message,
+                     std::ostream* failures = nullptr);
+
+}  // namespace pcb

@@ -1,0 +1,39 @@
+// What a machine is, as constants: its name, what it is for, the texts of its
+// parameter table, the figures of its route screen and report, its marks.
+#pragma once
+
+#include <string_view>
+
+namespace pcb {
+
+// How an element is drawn in the pictures: an IC's outline with its key
+// side, or an axial element's body and leads.
+enum class MarkShape { Chip, Axial };
+
+// The constant texts and figures of one machine.  Texts are UTF-8 as
+// written; those shown on the console or the screen are held in code page
+// 866 at run time (Machine converts them).
+struct MachineData {
+  // The program's name as it is called: "brel", "vastor", "melkan".
+  std::string_view Name;
+  // What the program is for, one sentence for --help.
+  std::string_view Purpose;
+  // The job opens with a control program name and a table circle.
+  bool NamedJob = false;
+  // The parameter table's title, and its header as written (line ends
+  // included where the header has them).
+  std::string_view TableTitle;
+  std::string_view TableHeader;
+  // The correction question after every table.
+  std::string_view CorrectionQuestion;
+  // Horizontal pitch of the order numbers on the route screen.
+  int OrderPitch = 10;
+  // The report file in the current directory, and the message drawn on the
+  // screen once it is written.
+  std::string_view ReportFileName;
+  std::string_view CompletionMessage;
+  // The shape of the element marks in the route picture.
+  MarkShape PictureMarks = MarkShape::Chip;
+};
+
+}  // namespace pcb

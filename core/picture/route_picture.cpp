@@ -1,0 +1,665 @@
+// The route picture as SVG: field, marks, the path with its arrows, labels
+// placed clear of each other and of the marks, and the caption.
+#include "route_picture.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "cp866.hpp"
+#include "utf8.hpp"
+
+namespace pcb {
+
+namespace {
+
+// The picture's frame, in SVG user units (pixels).
+constexpr double Width = 760;
+constexpr double Height = 800;
+constexpr double Scale = 2.4;    // pixels per unit of the field
+constexpr double FieldLeft = 90;    // x of field coordinate 0
+constexpr double FieldBottom = 724; // y of field coordinate 0
+constexpr double FieldSize = 250;
+// Places up to `Hold` beyond the field are drawn where they are; places
+// farther out are held there and marked as lying outside.  The band around
+// the field leaves room for such marks.
+constexpr double Hold = 6;
+constexpr double Band = 15;
+constexpr double CaptionBottom = 82;  // labels stay below the caption
+
+// Labels: DejaVu Sans Mono at 12 pixels (the label style below) advances
+// 0.602 em per character.
+constexpr double LabelAdvance = 7.23;
+constexpr double LabelPad = 3;
+constexpr double LabelHeight = 16;
+constexpr double LabelBaseline = 12;
+
+// The longest job name the caption shows in full.
+constexpr std::size_t CaptionNameLength = 40;
+
+struct Box {
+  double X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
+
+  void Add(double x, double y) {
+    X0 = std::min(X0, x);
+    Y0 = std::min(Y0, y);
+    X1 = std::max(X1, x);
+    Y1 = std::max(Y1, y);
+  }
+  Box Grown(double by) const { return {X0 - by, Y0 - by, X1 + by, Y1 + by}; }
+};
+
+Box PointBox(double x, double y) { return {x, y, x, y}; }
+
+double Overlap(const Box& a, const Box& b) {
+  const double w = std::min(a.X1, b.X1) - std::max(a.X0, b.X0);
+  const double h = std::min(a.Y1, b.Y1) - std::max(a.Y0, b.Y0);
+  return w > 0 && h > 0 ? w * h : 0;
+}
+
+// The part of the box that lies outside the region.
+double OutsideArea(const Box& box, const Box& region) {
+  return (box.X1 - box.X0) * (box.Y1 - box.Y0) - Overlap(box, region);
+}
+
+// Whether the segment from (x1, y1) to (x2, y2) passes through the box.
+bool Crosses(double x1, double y1, double x2, double y2, const Box& box) {
+  double t0 = 0, t1 = 1;
+  const double dx = x2 - x1, dy = y2 - y1;
+  const std::array<double, 4> p{-dx, dx, -dy, dy};
+  const std::array<double, 4> q{x1 - box.X0, box.X1 - x1, y1 - box.Y0,
+                                box.Y1 - y1};
+  for (std::size_t i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0)
+      t0 = std::max(t0, t);
+    else
+      t1 = std::min(t1, t);
+    if (t0 > t1) return false;
+  }
+  return true;
+}
+
+// A number for the document: at most two decimals, no trailing zeros.
+std::string Num(double v) {
+  if (!std::isfinite(v)) v = 0;
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.2f", v);
+  std::string text = buffer;
+  while (text.back() == '0') text.pop_back();
+  if (text.back() == '.') text.pop_back();
+  if (text == "-0") text = "0";
+  return text;
+}
+
+// A travel for the caption; none is negative, and one too large to read is
+// not written out.
+std::string TravelText(double v) {
+  if (!(v >= 0 && v < 1e9)) return "beyond 1e9";
+  return Num(v);
+}
+
+// Text content or attribute value: markup characters escaped, control
+// characters (which XML does not allow) shown as "?".
+std::string Escape(std::string_view utf8) {
+  std::string out;
+  for (const char c : utf8) {
+    const auto byte = static_cast<unsigned char>(c);
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&apos;"; break;
+      default:
+        out += byte < 0x20 || byte == 0x7F ? '?' : c;
+    }
+  }
+  return out;
+}
+
+// A field coordinate held near the field; `side` tells which way it
+// lies beyond it (-1, 0 or 1).  Not a number counts as below the field.
+double Held(double v, int& side) {
+  side = 0;
+  if (std::isnan(v) || v < -Hold) {
+    side = -1;
+    return -Hold;
+  }
+  if (v > FieldSize + Hold) {
+    side = 1;
+    return FieldSize + Hold;
+  }
+  return v;
+}
+
+double Limited(double v, double most) {
+  return std::isnan(v) ? 0 : std::clamp(v, 0.0, most);
+}
+
+struct Place {
+  double X = 0, Y = 0;  // picture coordinates
+  int SideX = 0, SideY = 0;  // field directions in which the place lies beyond
+  bool Outside() const { return SideX != 0 || SideY != 0; }
+};
+
+Place PlaceOf(const Element& e) {
+  Place p;
+  p.X = FieldLeft + Scale * Held(e.X, p.SideX);
+  p.Y = FieldBottom - Scale * Held(e.Y, p.SideY);
+  return p;
+}
+
+class Document {
+ public:
+  Document& operator<<(std::string_view text) {
+    text_ += text;
+    return *this;
+  }
+  Document& operator<<(double v) {
+    text_ += Num(v);
+    return *this;
+  }
+  const std::string& Text() const { return text_; }
+
+ private:
+  std::string text_;
+};
+
+// One mark's drawing, and the box it covers.
+struct Mark {
+  std::string Svg;
+  Box Covers;
+};
+
+void AddRect(Mark& m, double x, double y, double w, double h,
+             std::string_view cls) {
+  Document d;
+  d << "<rect class=\"" << cls << "\" x=\"" << x << "\" y=\"" << y
+    << "\" width=\"" << w << "\" height=\"" << h << "\"/>";
+  m.Svg += d.Text();
+  m.Covers.Add(x, y);
+  m.Covers.Add(x + w, y + h);
+}
+
+void AddLine(Mark& m, double x1, double y1, double x2, double y2) {
+  Document d;
+  d << "<line x1=\"" << x1 << "\" y1=\"" << y1 << "\" x2=\"" << x2
+    << "\" y2=\"" << y2 << "\"/>";
+  m.Svg += d.Text();
+  m.Covers.Add(x1, y1);
+  m.Covers.Add(x2, y2);
+}
+
+void AddDot(Mark& m, double x, double y, double r, std::string_view cls) {
+  Document d;
+  d << "<circle class=\"" << cls << "\" cx=\"" << x << "\" cy=\"" << y
+    << "\" r=\"" << r << "\"/>";
+  m.Svg += d.Text();
+  m.Covers.Add(x - r, y - r);
+  m.Covers.Add(x + r, y + r);
+}
+
+// An IC 7 units wide and 11 high, its key dot upper left when it lies key up
+// (orientation 0) and lower right for any other orientation.
+Mark ChipMark(const Element& e, const Place& p) {
+  Mark m{{}, PointBox(p.X, p.Y)};
+  AddRect(m, p.X - 3.5 * Scale, p.Y - 5.5 * Scale, 7 * Scale, 11 * Scale,
+          "body");
+  if (e.KeyOrientation == 0)
+    AddDot(m, p.X - 1.75 * Scale, p.Y - 3.5 * Scale, 1.1 * Scale, "key");
+  else
+    AddDot(m, p.X + 1.75 * Scale, p.Y + 3.5 * Scale, 1.1 * Scale, "key");
+  return m;
+}
+
+// An axial element between its two holes: a jumper is one lead from hole to
+// hole, a resistor a body d wide and 2d long with a lead from each hole.
+// Rotation 0 lays it along the Y axis, any other along the X axis.
+Mark AxialMark(const Element& e, const Place& p) {
+  Mark m{{}, PointBox(p.X, p.Y)};
+  const double h = Limited(e.HoleSpacing / 2, 25) * Scale;
+  const double d = Limited(e.BodyDiameter, 50) * Scale;
+  const bool along_y = e.Rotation == 0;
+  // (a, b): along the element and across it, in picture coordinates.
+  auto at = [&](double a, double b) {
+    return along_y ? std::array<double, 2>{p.X + b, p.Y - a}
+                   : std::array<double, 2>{p.X + a, p.Y + b};
+  };
+  auto lead = [&](double from, double to) {
+    const auto s = at(from, 0), t = at(to, 0);
+    AddLine(m, s[0], s[1], t[0], t[1]);
+  };
+  if (e.ElementKind == 1) {
+    lead(-h, h);
+  } else {
+    const auto corner = at(along_y ? d : -d, -d / 2);
+    AddRect(m, corner[0], corner[1], along_y ? d : 2 * d, along_y ? 2 * d : d,
+            "body");
+    lead(-h, -d);
+    lead(h, d);
+  }
+  for (const double end : {-h, h}) {
+    const auto hole = at(end, 0);
+    AddDot(m, hole[0], hole[1], 1.5, "hole");
+  }
+  return m;
+}
+
+Mark BaseHoleMark(const Place& p) {
+  Mark m{{}, PointBox(p.X, p.Y)};
+  AddDot(m, p.X, p.Y, 5, "base");
+  AddLine(m, p.X - 8, p.Y, p.X + 8, p.Y);
+  AddLine(m, p.X, p.Y - 8, p.X, p.Y + 8);
+  return m;
+}
+
+// The sign of a place beyond the drawn band: a red arrow beside the mark,
+// pointing the way the place lies.
+void AddOutsideSign(Mark& m, const Place& p) {
+  if (!p.Outside()) return;
+  const double ux0 = p.SideX, uy0 = -p.SideY;
+  const double norm = std::sqrt(ux0 * ux0 + uy0 * uy0);
+  const double ux = ux0 / norm, uy = uy0 / norm;
+  const double nx = -uy, ny = ux;
+  const double cx = (p.SideX ? (p.SideX > 0 ? m.Covers.X1 : m.Covers.X0) : p.X);
+  const double cy = (p.SideY ? (p.SideY > 0 ? m.Covers.Y0 : m.Covers.Y1) : p.Y);
+  const double bx = cx + 3 * ux, by = cy + 3 * uy;
+  const std::array<double, 6> pts{bx + 10 * ux, by + 10 * uy, bx + 6 * nx,
+                                  by + 6 * ny,  bx - 6 * nx,  by - 6 * ny};
+  Document d;
+  d << "<polygon class=\"outside\" points=\"" << pts[0] << "," << pts[1] << " "
+    << pts[2] << "," << pts[3] << " " << pts[4] << "," << pts[5] << "\"/>";
+  m.Svg += d.Text();
+  for (std::size_t i = 0; i < 6; i += 2) m.Covers.Add(pts[i], pts[i + 1]);
+}
+
+struct Label {
+  std::string Id;
+  std::string Text;  // UTF-8
+  double X = 0, Y = 0;  // the mark's place
+  Box Mark;             // the mark it belongs to
+  Box At;               // where it was put
+  bool Leader = false;  // put away from the mark: a line leads to it
+};
+
+struct Leg {
+  double X1, Y1, X2, Y2;
+};
+
+// The characters of a UTF-8 text.
+std::size_t Characters(std::string_view utf8) {
+  return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
+}
+
+// Puts each label at the candidate place around its mark that covers the
+// least of the labels already put, of all marks and of the axis texts, and
+// stays inside the picture; among those it prefers places close to the mark
+// and clear of the path.  Labels in the most crowded places go first.
+void PlaceLabels(std::vector<Label>& labels, const std::vector<Box>& marks,
+                 const std::vector<Box>& fixed, const std::vector<Leg>& legs) {
+  std::vector<std::size_t> order(labels.size());
+  std::vector<int> crowd(labels.size(), 0);
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    order[i] = i;
+    for (const Box& m : marks)
+      if (Overlap(labels[i].Mark.Grown(40), m) > 0) ++crowd[i];
+  }
+  // The first label (the base hole's) stays first; the rest by crowding.
+  std::stable_sort(order.begin() + (order.empty() ? 0 : 1), order.end(),
+                   [&](std::size_t a, std::size_t b) {
+                     return crowd[a] > crowd[b];
+                   });
+  const Box region{2, CaptionBottom, Width - 2, Height - 20};
+  std::vector<Box> placed;
+  for (const std::size_t i : order) {
+    Label& label = labels[i];
+    const double w = LabelAdvance * static_cast<double>(Characters(label.Text)) +
+                     2 * LabelPad;
+    const double h = LabelHeight;
+    const Box& mb = label.Mark;
+    const double cx = label.X, cy = label.Y;
+    double best_cost = 0;
+    bool found = false;
+    for (int ring = 0; ring < 6; ++ring) {
+      const double g = 3 + 12 * ring, k = 0.7 * g;
+      const std::array<std::array<double, 2>, 8> corners{{
+          {mb.X1 + g, cy - h / 2},      // right
+          {mb.X0 - g - w, cy - h / 2},  // left
+          {cx - w / 2, mb.Y0 - g - h},  // above
+          {cx - w / 2, mb.Y1 + g},      // below
+          {mb.X1 + k, mb.Y0 - k - h},   // upper right
+          {mb.X1 + k, mb.Y1 + k},       // lower right
+          {mb.X0 - k - w, mb.Y0 - k - h},  // upper left
+          {mb.X0 - k - w, mb.Y1 + k},      // lower left
+      }};
+      for (std::size_t c = 0; c < corners.size(); ++c) {
+        const Box box{corners[c][0], corners[c][1], corners[c][0] + w,
+                      corners[c][1] + h};
+        double hard = OutsideArea(box, region);
+        for (const Box& other : placed) hard += Overlap(box, other.Grown(1));
+        for (const Box& m : marks) hard += Overlap(box, m.Grown(1));
+        for (const Box& f : fixed) hard += Overlap(box, f.Grown(1));
+        double soft = 6.0 * ring + 0.5 * static_cast<double>(c);
+        for (const Leg& leg : legs)
+          if (Crosses(leg.X1, leg.Y1, leg.X2, leg.Y2, box)) soft += 8;
+        const double cost = 1000 * hard + soft;
+        if (!found || cost < best_cost) {
+          found = true;
+          best_cost = cost;
+          label.At = box;
+          label.Leader = ring > 0;
+        }
+      }
+    }
+    placed.push_back(label.At);
+  }
+}
+
+std::string CountText(int count) {
+  if (count == 0) return "no elements";
+  if (count == 1) return "1 element";
+  return std::to_string(count) + " elements";
+}
+
+// The band around the field, where places beyond it are drawn, and the
+// axes' tick values.
+constexpr double BandTop = FieldBottom - Scale * (FieldSize + Band);
+constexpr double BandBottom = FieldBottom + Scale * Band;
+constexpr double BandLeft = FieldLeft - Scale * Band;
+constexpr double BandRight = FieldLeft + Scale * (FieldSize + Band);
+constexpr std::array<int, 6> Ticks{0, 50, 100, 150, 200, 250};
+
+// The longest designator a label shows in full.
+constexpr std::size_t LabelDesignatorLength = 16;
+
+// Everything of the picture where it goes: the places (entry 0 the base
+// hole), their marks, the path through them and the labels.
+struct Layout {
+  int Count = 0;
+  std::vector<Place> Places;
+  std::vector<Mark> Marks;
+  std::vector<std::size_t> Stops;  // base hole, the route's elements, base hole
+  std::vector<Leg> Legs;
+  std::vector<Label> Labels;
+  bool Designated = false;  // the labels name designators, not numbers
+};
+
+void LayOutMarks(const RoutePictureInput& input, const PlacementJob& job, Layout& layout) {
+  const int count = layout.Count;
+  layout.Places.resize(static_cast<std::size_t>(count) + 1);
+  layout.Places[0] = PlaceOf(job.BaseHole());
+  for (int i = 1; i <= count; ++i)
+    layout.Places[static_cast<std::size_t>(i)] =
+        PlaceOf(job.Elements[static_cast<std::size_t>(i)]);
+  layout.Marks.push_back(BaseHoleMark(layout.Places[0]));
+  for (int i = 1; i <= count; ++i) {
+    const Element& e = job.Elements[static_cast<std::size_t>(i)];
+    const Place& p = layout.Places[static_cast<std::size_t>(i)];
+    layout.Marks.push_back(input.Marks == MarkShape::Chip ? ChipMark(e, p)
+                                                          : AxialMark(e, p));
+  }
+  for (std::size_t i = 0; i < layout.Marks.size(); ++i)
+    AddOutsideSign(layout.Marks[i], layout.Places[i]);
+}
+
+// The path: base hole, the route positions 1..N, base hole.  A position
+// that names no element of the job is left out of it.  Returns each
+// element's positions in the route.
+std::vector<std::vector<int>> LayOutPath(const RoutePictureInput& input, Layout& layout) {
+  const int count = layout.Count;
+  layout.Stops = {0};
+  std::vector<std::vector<int>> positions(static_cast<std::size_t>(count) + 1);
+  for (int k = 1; k <= count; ++k) {
+    const int e = input.Order[static_cast<std::size_t>(k)];
+    if (e < 1 || e > count) continue;
+    layout.Stops.push_back(static_cast<std::size_t>(e));
+    positions[static_cast<std::size_t>(e)].push_back(k);
+  }
+  layout.Stops.push_back(0);
+  for (std::size_t s = 1; s < layout.Stops.size(); ++s) {
+    const Place& a = layout.Places[layout.Stops[s - 1]];
+    const Place& b = layout.Places[layout.Stops[s]];
+    layout.Legs.push_back({a.X, a.Y, b.X, b.Y});
+  }
+  return positions;
+}
+
+// The element's name in its label: its designator when the job has them,
+// cut when long, otherwise its number.
+std::string LabelName(const PlacementJob& job, int element, bool designated) {
+  const std::string& designator = job.Designators[static_cast<std::size_t>(element)];
+  if (!designated || designator.empty()) return std::to_string(element);
+  std::string name;
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < designator.size(); ++i) {
+    const bool starts = (static_cast<unsigned char>(designator[i]) & 0xC0) != 0x80;
+    if (starts && characters++ == LabelDesignatorLength) return name + "\u2026";
+    name += designator[i];
+  }
+  return name;
+}
+
+// Labels: the base hole's, then each element's route positions with the
+// element's number or designator; put clear of the marks, the path and the
+// axes' tick values.
+void LayOutLabels(const PlacementJob& job, const std::vector<std::vector<int>>& positions,
+                  Layout& layout) {
+  const int count = layout.Count;
+  for (int i = 1; i <= count; ++i)
+    layout.Designated |= !job.Designators[static_cast<std::size_t>(i)].empty();
+  layout.Labels.push_back({"label-base", "base hole", layout.Places[0].X, layout.Places[0].Y,
+                           layout.Marks[0].Covers, {}, false});
+  for (int i = 1; i <= count; ++i) {
+    const auto index = static_cast<std::size_t>(i);
+    std::string text;
+    for (const int k : positions[index]) {
+      if (!text.empty()) text += ',';
+      text += std::to_string(k);
+    }
+    if (text.empty()) text = "-";
+    text += " (" + LabelName(job, i, layout.Designated) + ")";
+    layout.Labels.push_back({"label-" + std::to_string(i), text, layout.Places[index].X,
+                             layout.Places[index].Y, layout.Marks[index].Covers, {}, false});
+  }
+  std::vector<Box> fixed;
+  for (const int t : Ticks) {
+    const double x = FieldLeft + Scale * t, y = FieldBottom - Scale * t;
+    const double w = 7.0 * static_cast<double>(std::to_string(t).size());
+    fixed.push_back({x - w / 2, BandBottom + 4, x + w / 2, BandBottom + 18});
+    fixed.push_back({BandLeft - 6 - w, y - 8, BandLeft - 6, y + 6});
+  }
+  std::vector<Box> mark_boxes;
+  for (const Mark& m : layout.Marks) mark_boxes.push_back(m.Covers);
+  PlaceLabels(layout.Labels, mark_boxes, fixed, layout.Legs);
+}
+
+Layout LayOut(const RoutePictureInput& input, const PlacementJob& job) {
+  Layout layout;
+  layout.Count = job.Count();
+  LayOutMarks(input, job, layout);
+  const auto positions = LayOutPath(input, layout);
+  LayOutLabels(job, positions, layout);
+  return layout;
+}
+
+void WriteHead(Document& d, const RoutePictureInput& input) {
+  d << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    << "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\""
+    << Width << "\" height=\"" << Height << "\" viewBox=\"0 0 " << Width << " "
+    << Height << "\">\n";
+  d << "<title>" << Escape(input.Program) << " route</title>\n";
+  d << "<style type=\"text/css\">\n"
+       "text { font-family: 'DejaVu Sans', sans-serif; fill: #000000; }\n"
+       ".band { fill: #eeeeee; stroke: #bbbbbb; stroke-dasharray: 4 3; }\n"
+       ".field { fill: #ffffff; stroke: none; }\n"
+       ".grid { stroke: #dddddd; stroke-width: 1; }\n"
+       ".axis { stroke: #000000; stroke-width: 1.5; }\n"
+       ".tick { font-size: 12px; }\n"
+       ".route { fill: none; stroke: #1f5fbf; stroke-width: 1.5; }\n"
+       ".arrow { fill: #1f5fbf; stroke: none; }\n"
+       ".leader { stroke: #888888; stroke-width: 0.8; }\n"
+       ".mark rect.body { fill: #ffffff; stroke: #000000; stroke-width: 1.5; }\n"
+       ".mark line { stroke: #000000; stroke-width: 1.5; }\n"
+       ".key, .hole { fill: #000000; }\n"
+       ".base circle { fill: none; stroke: #c00000; stroke-width: 1.5; }\n"
+       ".base line { stroke: #c00000; stroke-width: 1; }\n"
+       ".outside { fill: #c00000; stroke: none; }\n"
+       ".label rect { fill: #ffffff; fill-opacity: 0.85; stroke: #888888; "
+       "stroke-width: 0.6; }\n"
+       ".label text { font-family: 'DejaVu Sans Mono', monospace; "
+       "font-size: 12px; }\n"
+       ".caption { font-size: 11px; fill: #333333; }\n"
+       "</style>\n";
+  d << "<rect x=\"0\" y=\"0\" width=\"" << Width << "\" height=\"" << Height
+    << "\" fill=\"#ffffff\"/>\n";
+}
+
+// The field, the band around it where places beyond the field are drawn,
+// the grid, the axes and their ticks.
+void WriteField(Document& d) {
+  d << "<rect class=\"band\" x=\"" << BandLeft << "\" y=\"" << BandTop
+    << "\" width=\"" << BandRight - BandLeft << "\" height=\""
+    << BandBottom - BandTop << "\"/>\n";
+  d << "<rect class=\"field\" x=\"" << FieldLeft << "\" y=\""
+    << FieldBottom - Scale * FieldSize << "\" width=\"" << Scale * FieldSize
+    << "\" height=\"" << Scale * FieldSize << "\"/>\n";
+  d << "<g class=\"grid\">\n";
+  for (const int t : Ticks) {
+    if (t == 0) continue;
+    const double x = FieldLeft + Scale * t, y = FieldBottom - Scale * t;
+    d << "<line x1=\"" << x << "\" y1=\"" << FieldBottom << "\" x2=\"" << x
+      << "\" y2=\"" << FieldBottom - Scale * FieldSize << "\"/>\n";
+    d << "<line x1=\"" << FieldLeft << "\" y1=\"" << y << "\" x2=\""
+      << FieldLeft + Scale * FieldSize << "\" y2=\"" << y << "\"/>\n";
+  }
+  d << "</g>\n<g class=\"axis\">\n";
+  d << "<line x1=\"" << FieldLeft << "\" y1=\"" << FieldBottom << "\" x2=\""
+    << FieldLeft + Scale * FieldSize << "\" y2=\"" << FieldBottom << "\"/>\n";
+  d << "<line x1=\"" << FieldLeft << "\" y1=\"" << FieldBottom << "\" x2=\""
+    << FieldLeft << "\" y2=\"" << FieldBottom - Scale * FieldSize << "\"/>\n";
+  for (const int t : Ticks) {
+    const double x = FieldLeft + Scale * t, y = FieldBottom - Scale * t;
+    d << "<line x1=\"" << x << "\" y1=\"" << FieldBottom << "\" x2=\"" << x
+      << "\" y2=\"" << FieldBottom + 5 << "\"/>\n";
+    d << "<line x1=\"" << FieldLeft - 5 << "\" y1=\"" << y << "\" x2=\""
+      << FieldLeft << "\" y2=\"" << y << "\"/>\n";
+  }
+  d << "</g>\n<g class=\"tick\">\n";
+  for (const int t : Ticks) {
+    const double x = FieldLeft + Scale * t, y = FieldBottom - Scale * t;
+    d << "<text x=\"" << x << "\" y=\"" << BandBottom + 16
+      << "\" text-anchor=\"middle\">" << std::to_string(t) << "</text>\n";
+    d << "<text x=\"" << BandLeft - 6 << "\" y=\"" << y + 4
+      << "\" text-anchor=\"end\">" << std::to_string(t) << "</text>\n";
+  }
+  d << "<text x=\"" << BandRight + 6 << "\" y=\"" << BandBottom + 16
+    << "\">X</text>\n";
+  d << "<text x=\"" << BandLeft - 6 << "\" y=\"" << BandTop - 2
+    << "\" text-anchor=\"end\">Y</text>\n";
+  d << "</g>\n";
+}
+
+// The path in route order, with an arrow halfway along every move.
+void WritePath(Document& d, const Layout& layout) {
+  d << "<polyline class=\"route\" points=\"";
+  for (std::size_t s = 0; s < layout.Stops.size(); ++s)
+    d << (s ? " " : "") << layout.Places[layout.Stops[s]].X << ","
+      << layout.Places[layout.Stops[s]].Y;
+  d << "\"/>\n<g class=\"arrow\">\n";
+  for (const Leg& leg : layout.Legs) {
+    const double dx = leg.X2 - leg.X1, dy = leg.Y2 - leg.Y1;
+    const double length = std::sqrt(dx * dx + dy * dy);
+    if (!(length >= 16)) continue;
+    const double ux = dx / length, uy = dy / length;
+    const double mx = leg.X1 + dx / 2, my = leg.Y1 + dy / 2;
+    d << "<polygon points=\"" << mx + 6 * ux << "," << my + 6 * uy << " "
+      << mx - 5 * ux - 4 * uy << "," << my - 5 * uy + 4 * ux << " "
+      << mx - 5 * ux + 4 * uy << "," << my - 5 * uy - 4 * ux << "\"/>\n";
+  }
+  d << "</g>\n";
+}
+
+// The leaders to the labels put away from their marks, the marks, the
+// labels.
+void WriteMarksAndLabels(Document& d, const Layout& layout) {
+  d << "<g class=\"leader\">\n";
+  for (const Label& label : layout.Labels) {
+    if (!label.Leader) continue;
+    const double x = std::clamp(label.X, label.At.X0, label.At.X1);
+    const double y = std::clamp(label.Y, label.At.Y0, label.At.Y1);
+    d << "<line x1=\"" << label.X << "\" y1=\"" << label.Y << "\" x2=\"" << x
+      << "\" y2=\"" << y << "\"/>\n";
+  }
+  d << "</g>\n";
+  d << "<g class=\"base\" id=\"mark-base\">" << layout.Marks[0].Svg << "</g>\n";
+  for (int i = 1; i <= layout.Count; ++i)
+    d << "<g class=\"mark\" id=\"mark-" << std::to_string(i) << "\">"
+      << layout.Marks[static_cast<std::size_t>(i)].Svg << "</g>\n";
+  for (const Label& label : layout.Labels) {
+    d << "<g class=\"label\" id=\"" << label.Id << "\"><rect x=\""
+      << label.At.X0 << "\" y=\"" << label.At.Y0 << "\" width=\""
+      << label.At.X1 - label.At.X0 << "\" height=\""
+      << label.At.Y1 - label.At.Y0 << "\"/><text x=\""
+      << label.At.X0 + LabelPad << "\" y=\"" << label.At.Y0 + LabelBaseline
+      << "\">" << Escape(label.Text) << "</text></g>\n";
+  }
+}
+
+void WriteCaption(Document& d, const RoutePictureInput& input, const Layout& layout) {
+  std::string heading = Escape(input.Program);
+  if (!input.JobName.empty()) {
+    std::string name = Cp866ToUtf8(
+        std::string_view(input.JobName).substr(0, CaptionNameLength));
+    if (input.JobName.size() > CaptionNameLength) name += "\u2026";
+    heading += " \u2014 job \u201C" + Escape(name) + "\u201D";
+  }
+  heading += " \u2014 " + CountText(layout.Count);
+  std::string route = "Route: " + Escape(input.RouteName) + ", table travel " +
+                      TravelText(input.Travel);
+  if (input.GreedyTravel)
+    route += " (greedy: " + TravelText(*input.GreedyTravel) + ")";
+  d << "<text x=\"20\" y=\"22\" font-size=\"16px\" font-weight=\"bold\">"
+    << heading << "</text>\n";
+  d << "<text x=\"20\" y=\"42\" font-size=\"13px\">" << route << "</text>\n";
+  d << "<text class=\"caption\" x=\"20\" y=\"59\">Table travel: from the base "
+       "hole through every element and back, the larger of |dx| and |dy| "
+       "per move.</text>\n";
+  d << "<text class=\"caption\" x=\"20\" y=\"73\">Labels: position in the "
+       "route ("
+    << (layout.Designated ? "designator" : "element number")
+    << "); arrows: the direction of travel.</text>\n";
+  const bool any_outside =
+      std::any_of(layout.Places.begin(), layout.Places.end(),
+                  [](const Place& p) { return p.Outside(); });
+  if (any_outside)
+    d << "<text class=\"caption\" x=\"20\" y=\"" << Height - 6
+      << "\">Red triangle: the place lies beyond the drawn field, in that "
+         "direction.</text>\n";
+}
+
+}  // namespace
+
+std::string RenderRoutePicture(const RoutePictureInput& input) {
+  static const PlacementJob no_job;
+  const PlacementJob& job = input.Job ? *input.Job : no_job;
+  const Layout layout = LayOut(input, job);
+  Document d;
+  WriteHead(d, input);
+  WriteField(d);
+  WritePath(d, layout);
+  WriteMarksAndLabels(d, layout);
+  WriteCaption(d, input, layout);
+  d << "</svg>\n";
+  return d.Text();
+}
+
+}  // namespace pcb

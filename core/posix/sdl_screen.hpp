@@ -1,0 +1,62 @@
+// The graphics screen of the programs: the 640 x 480 surface of the core
+// shown in an SDL2 window.
+//
+// Open() lets SDL pick its video driver.  The surface is shown in a resizable
+// window, light on black, enlarged by whole factors and centred with black
+// borders when the window is made bigger.  When no display can be found,
+// opening fails, and the failure text tells the operator to set
+// SDL_VIDEODRIVER=offscreen.  With SDL_VIDEODRIVER=offscreen (or dummy) set
+// by the operator the screen opens without showing anything (batch mode):
+// SDL is not started, the surface in memory is the screen, the drawing and
+// the report work as usual and Enter is read from the console only.
+//
+// Ctrl+C on the console keeps its usual effect (SDL installs no signal
+// handlers).  Enter pressed in the window before the wait is dropped; a
+// window closed before the wait ends the wait at once.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "console.hpp"
+#include "cp866.hpp"
+#include "graphics_screen.hpp"
+#include "program_starter.hpp"
+
+namespace pcb {
+
+class SdlScreen final : public GraphicsScreen {
+ public:
+  // Result codes of Open() other than 0.
+  static constexpr int kNoDisplay = 1;        // SDL_Init failed
+  static constexpr int kNoVisibleDriver = 2;  // SDL found only a driver that shows nothing
+  static constexpr int kNoWindow = 3;         // the window could not be created
+
+  // title: the window's title (UTF-8).
+  explicit SdlScreen(std::string title);
+  ~SdlScreen() override;
+  SdlScreen(const SdlScreen&) = delete;
+  SdlScreen& operator=(const SdlScreen&) = delete;
+
+  int Open() override;
+  std::string DescribeFailure(int code) const override;
+  // Shows the surface and waits for Enter in the window, for the window to
+  // be closed, or for a line (or the end of input) on the console.  In batch
+  // mode only the console is read.
+  void WaitForEnter(Console& console) override;
+  // Closes the window and SDL.  Safe to call more than once.
+  void Close() override;
+
+  // True after a successful Open() when nothing is shown (batch mode).
+  bool IsBatchMode() const;
+
+ protected:
+  void Changed() override;
+
+ private:
+  struct Impl;
+  std::string title_;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace pcb

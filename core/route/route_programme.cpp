@@ -1,0 +1,434 @@
+// The programme in long double: layers of sets by size, each set ranked in
+// colex order; forward for the least travel, backward for the largest sums
+// so far that can still end within it, then the walk from the base hole.
+#include "route_programme.hpp"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "route_order.hpp"
+#include "table_travel.hpp"
+
+namespace pcb {
+
+namespace {
+
+using Mask = std::uint32_t;
+constexpr long double Infinity = std::numeric_limits<long double>::infinity();
+
+// A long double kept in the bytes that carry its value: 10 of the 16 of the
+// x87 format, so that two layers at 20 elements take 37 MiB, not 59.
+constexpr std::size_t KeptBytes = LDBL_MANT_DIG == 64 ? 10 : sizeof(long double);
+struct Kept {
+  unsigned char Bytes[KeptBytes];
+};
+Kept Keep(long double v) {
+  Kept kept;
+  std::memcpy(kept.Bytes, &v, KeptBytes);
+  return kept;
+}
+long double Value(const Kept& kept) {
+  long double v = 0;
+  std::memcpy(&v, kept.Bytes, KeptBytes);
+  return v;
+}
+
+// The sets of a size in colex order (the order of their masks) and the rank
+// of each: the sum of C(p_t, t + 1) over its members p_0 < p_1 < ...
+class SetRanks {
+ public:
+  explicit SetRanks(int count) : count_(count) {
+    for (int a = 0; a <= MaxElements; ++a) {
+      c_[static_cast<std::size_t>(a)][0] = 1;
+      for (int b = 1; b <= MaxElements; ++b)
+        c_[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)] =
+            a == 0 ? 0 : C(a - 1, b - 1) + C(a - 1, b);
+    }
+  }
+  std::size_t C(int a, int b) const { return c_[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)]; }
+  std::size_t Sets(int size) const { return C(count_, size); }
+  // The most entries of a layer: entries for each member of its sets
+  // (`members`) or for each element outside them.
+  std::size_t Widest(bool members) const {
+    std::size_t widest = static_cast<std::size_t>(count_);
+    for (int m = 0; m <= count_; ++m)
+      widest = std::max(widest, Sets(m) * static_cast<std::size_t>(members ? m : count_ - m));
+    return widest;
+  }
+  static Mask First(int size) { return (Mask{1} << size) - 1; }
+  // The set after `set` among those of its size; past the last, a mask of
+  // count_ bits or more.
+  static Mask After(Mask set) {
+    const Mask lowest = set & (~set + 1);
+    const Mask ripple = set + lowest;
+    return (((ripple ^ set) >> 2) / lowest) | ripple;
+  }
+  bool Done(Mask set, int size) const { return size == 0 ? set != 0 : set >= (Mask{1} << count_); }
+  std::size_t Rank(Mask set) const {
+    std::size_t rank = 0;
+    int t = 0;
+    for (Mask rest = set; rest != 0; rest &= rest - 1) rank += C(std::countr_zero(rest), ++t);
+    return rank;
+  }
+  // The members of `set` in increasing order and the rank of the set
+  // without each of them; the number of members.
+  int Members(Mask set, int* members, std::size_t* without) const {
+    int m = 0;
+    for (Mask rest = set; rest != 0; rest &= rest - 1) members[m++] = std::countr_zero(rest);
+    std::size_t after = 0;  // sum over u > t of C(p_u, u)
+    for (int t = m - 1; t >= 0; --t) {
+      without[t] = after;
+      after += C(members[t], t);
+    }
+    std::size_t before = 0;  // sum over u < t of C(p_u, u + 1)
+    for (int t = 0; t < m; ++t) {
+      without[t] += before;
+      before += C(members[t], t + 1);
+    }
+    return m;
+  }
+
+ private:
+  int count_;
+  std::array<std::array<std::size_t, MaxElements + 1>, MaxElements + 1> c_{};
+};
+
+// The long double next to a positive one, up or down.  On the x87 format
+// (64 digits, the leading one kept) straight from its digits and exponent,
+// which is many times faster than the library's nextafter; other values and
+// formats through the library.
+long double Next(long double x, bool up) {
+  if constexpr (LDBL_MANT_DIG == 64 && KeptBytes == 10) {
+    constexpr std::uint64_t Leading = std::uint64_t{1} << 63;
+    std::uint64_t digits = 0;
+    std::uint16_t exponent = 0;
+    std::memcpy(&digits, &x, 8);
+    std::memcpy(&exponent, reinterpret_cast<const unsigned char*>(&x) + 8, 2);
+    if ((digits & Leading) != 0 && (up ? exponent >= 1 && exponent < 0x7FFE : exponent > 1 && exponent < 0x7FFF)) {
+      if (up && ++digits == 0) digits = Leading, ++exponent;
+      if (!up && digits-- == Leading) digits = ~std::uint64_t{0}, --exponent;
+      std::memcpy(&x, &digits, 8);
+      std::memcpy(reinterpret_cast<unsigned char*>(&x) + 8, &exponent, 2);
+      return x;
+    }
+  }
+  return std::nextafter(x, up ? Infinity : -Infinity);
+}
+long double Above(long double x) { return Next(x, true); }
+long double Below(long double x) { return Next(x, false); }
+
+// Half the step from `limit` to the next long double up.
+long double HalfStep(long double limit) { return limit == Infinity ? 0 : (Above(limit) - limit) / 2; }
+
+// The largest s >= 0 with fl(s + leg) <= limit, -infinity when there is
+// none (`half` the HalfStep of limit).  fl(s + leg) <= limit holds while
+// s + leg is below the midpoint between limit and the next long double (or
+// on it, when the tie goes to limit): the largest such s is within two units
+// of fl(fl(limit - leg) + half), where the search starts.
+long double MostBefore(long double leg, long double limit, long double half) {
+  if (limit == Infinity) return Infinity;
+  if (!(leg <= limit)) return -Infinity;
+  long double s = std::max((limit - leg) + half, 0.0L);
+  while (s > 0 && s + leg > limit) s = Below(s);
+  for (long double up = Above(s); up + leg <= limit; up = Above(s)) s = up;
+  return s;
+}
+
+long double MostBefore(long double leg, long double limit) { return MostBefore(leg, limit, HalfStep(limit)); }
+
+// The walk from the base hole over elements 0..count-1 (points 1..count):
+// at every position the lowest element e left for which `goes_on(sum, e,
+// left)` holds, `sum` the sum so far once at e (`leg(from, to)` added to it)
+// and `left` the elements after it; there is always one.
+template <class Sum, class Leg, class GoesOn>
+RouteOrder WalkFromBaseHole(int count, Leg leg, GoesOn goes_on) {
+  RouteOrder order{};
+  Sum sum = 0;
+  int current = 0;
+  Mask left = count == 0 ? 0 : (Mask{1} << count) - 1;
+  for (int k = 1; k <= count; ++k) {
+    int chosen = std::countr_zero(left);  // none can fail; the lowest if it did
+    for (Mask rest = left; rest != 0; rest &= rest - 1) {
+      const int e = std::countr_zero(rest);
+      if (goes_on(sum + leg(current, e + 1), e, left & ~(Mask{1} << e))) {
+        chosen = e;
+        break;
+      }
+    }
+    order[static_cast<std::size_t>(k)] = static_cast<std::int16_t>(chosen + 1);
+    sum += leg(current, chosen + 1);
+    current = chosen + 1;
+    left &= ~(Mask{1} << chosen);
+  }
+  return order;
+}
+
+class Programme {
+ public:
+  Programme(const LegTable& legs, int count) : legs_(legs), n_(count), ranks_(count) {}
+
+  RouteOrder Plan() {
+    if (n_ == 0) return RouteOrder{};
+    limit_ = Limit(LeastTravel());
+    Backward();
+    return WalkFromBaseHole<long double>(
+        n_, [&](int from, int to) { return Leg(from, to); },
+        [&](long double sum, int e, Mask left) { return sum <= Threshold(e, left); });
+  }
+
+ private:
+  long double Leg(int from, int to) const {
+    return legs_[static_cast<std::size_t>(from)][static_cast<std::size_t>(to)];
+  }
+
+  // The least travel: forward over the layers of sets from the base hole,
+  // entry (set, t) the least sum of the paths through the set that end at
+  // its member t.
+  double LeastTravel() const {
+    // Two layers at a time, the buffers used again and again.
+    std::vector<Kept> before(ranks_.Widest(true));
+    std::vector<Kept> layer(before.size());
+    for (int j = 0; j < n_; ++j) before[static_cast<std::size_t>(j)] = Keep(Leg(0, j + 1));
+    int members[MaxElements];
+    std::size_t without[MaxElements];
+    for (int m = 2; m <= n_; ++m) {
+      std::size_t rank = 0;
+      for (Mask set = SetRanks::First(m); !ranks_.Done(set, m); set = SetRanks::After(set), ++rank) {
+        ranks_.Members(set, members, without);
+        for (int t = 0; t < m; ++t) {
+          long double least = Infinity;
+          const Kept* from = &before[without[t] * static_cast<std::size_t>(m - 1)];
+          for (int u = 0; u < m; ++u) {
+            if (u == t) continue;
+            const long double sum = Value(from[u < t ? u : u - 1]) + Leg(members[u] + 1, members[t] + 1);
+            least = std::min(least, sum);
+          }
+          layer[rank * static_cast<std::size_t>(m) + static_cast<std::size_t>(t)] = Keep(least);
+        }
+      }
+      before.swap(layer);
+    }
+    double least = DBL_MAX;
+    for (int j = 0; j < n_; ++j)
+      least = std::min(least, TravelValue(Value(before[static_cast<std::size_t>(j)]) + Leg(j + 1, 0)));
+    return least;
+  }
+
+  // The largest long double sum whose travel is at most `travel`.
+  static long double Limit(double travel) {
+    if (travel >= DBL_MAX) return Infinity;
+    const long double next = std::nextafter(travel, static_cast<double>(Infinity));
+    const long double middle = (travel + next) / 2;  // exact: one bit more than a double
+    return static_cast<double>(middle) == travel ? middle : std::nextafter(middle, -Infinity);
+  }
+
+  std::size_t Layer(int m) const { return offsets_[static_cast<std::size_t>(m)]; }
+
+  // Backward over the layers of sets left: entry (set, w) for the w-th
+  // element not in the set, the largest sum so far at that element from
+  // which some order of the set ends within limit_, and the element it goes
+  // to next for that.  A threshold is the largest over the next elements
+  // of MostBefore; the estimates limit - leg are within a few units of it,
+  // so only the few near the largest are worked out exactly.
+  void Backward() {
+    offsets_.assign(static_cast<std::size_t>(n_) + 1, 0);
+    for (int m = 0; m < n_; ++m)
+      offsets_[static_cast<std::size_t>(m) + 1] = Layer(m) + ranks_.Sets(m) * static_cast<std::size_t>(n_ - m);
+    next_.assign(Layer(n_), 0);
+    const long double margin = 8 * HalfStep(limit_);
+    std::vector<Kept> before(ranks_.Widest(false));
+    std::vector<Kept> layer(before.size());
+    for (int j = 0; j < n_; ++j) before[static_cast<std::size_t>(j)] = Keep(MostBefore(Leg(j + 1, 0), limit_));
+    int members[MaxElements];
+    std::size_t without[MaxElements];
+    long double after[MaxElements];
+    long double half[MaxElements];
+    for (int m = 1; m < n_; ++m) {
+      const auto width = static_cast<std::size_t>(n_ - m);
+      std::size_t rank = 0;
+      for (Mask set = SetRanks::First(m); !ranks_.Done(set, m); set = SetRanks::After(set), ++rank) {
+        ranks_.Members(set, members, without);
+        for (int t = 0; t < m; ++t) {  // member t is the (members[t] - t)-th outside the set without it
+          after[t] = Value(before[without[t] * (width + 1) + static_cast<std::size_t>(members[t] - t)]);
+          half[t] = HalfStep(after[t]);
+        }
+        std::size_t w = 0;
+        for (Mask out = ~set & ((Mask{1} << n_) - 1); out != 0; out &= out - 1, ++w) {
+          const int j = std::countr_zero(out);
+          long double estimate = -Infinity;
+          for (int t = 0; t < m; ++t) estimate = std::max(estimate, after[t] - Leg(j + 1, members[t] + 1));
+          long double most = -Infinity;
+          int next = members[0];
+          for (int t = 0; t < m; ++t) {
+            if (after[t] - Leg(j + 1, members[t] + 1) < estimate - margin) continue;
+            const long double exact = MostBefore(Leg(j + 1, members[t] + 1), after[t], half[t]);
+            if (exact > most) most = exact, next = members[t];
+          }
+          layer[rank * width + w] = Keep(most);
+          next_[Layer(m) + rank * width + w] = static_cast<std::uint8_t>(next);
+        }
+      }
+      before.swap(layer);
+    }
+  }
+
+  // The threshold of element j (0-based) with `set` left, worked out again
+  // along the elements the backward programme chose.
+  long double Threshold(int j, Mask set) const {
+    int path[MaxElements + 1];
+    int length = 0;
+    path[length++] = j;
+    for (int current = j; set != 0;) {
+      const int m = std::popcount(set);
+      const auto w = static_cast<std::size_t>(current - std::popcount(set & ((Mask{1} << current) - 1)));
+      current = next_[Layer(m) + ranks_.Rank(set) * static_cast<std::size_t>(n_ - m) + w];
+      path[length++] = current;
+      set &= ~(Mask{1} << current);
+    }
+    long double limit = MostBefore(Leg(path[length - 1] + 1, 0), limit_);
+    for (int i = length - 2; i >= 0; --i) limit = MostBefore(Leg(path[i] + 1, path[i + 1] + 1), limit);
+    return limit;
+  }
+
+  const LegTable& legs_;
+  int n_;
+  SetRanks ranks_;
+  long double limit_ = Infinity;
+  std::vector<std::size_t> offsets_;
+  std::vector<std::uint8_t> next_;
+};
+
+// The programme in whole units, where they are exact: backward over the
+// layers of sets left, entry (set, w) the least units from the w-th element
+// outside the set through the set to the base hole, and the element it goes
+// to next for that; a set's row of elements in vectors.  Any least sum is
+// then worked out again along the next elements, and the walk from the base
+// hole takes at every step the lowest element after which the least route
+// still travels the least travel.
+class UnitProgramme {
+ public:
+  UnitProgramme(const UnitLegs& units, int count) : units_(units), n_(count), ranks_(count) {}
+
+  RouteOrder Plan() {
+    if (n_ == 0) return RouteOrder{};
+    Backward();
+    const Mask all = (Mask{1} << n_) - 1;
+    double least = std::numeric_limits<double>::infinity();
+    for (int e = 0; e < n_; ++e) least = std::min(least, Travel(Leg(0, e + 1) + Rest(e, all & ~(Mask{1} << e))));
+    return WalkFromBaseHole<std::uint64_t>(
+        n_, [&](int from, int to) { return Leg(from, to); },
+        [&](std::uint64_t sum, int e, Mask left) { return Travel(sum + Rest(e, left)) == least; });
+  }
+
+ private:
+  typedef std::int64_t Lane4 __attribute__((vector_size(32)));
+  static constexpr int Vectors = MaxElements / 4;
+
+  std::uint64_t Leg(int from, int to) const {
+    return units_.Units[static_cast<std::size_t>(from)][static_cast<std::size_t>(to)];
+  }
+  double Travel(std::uint64_t units) const {
+    return TravelValue(std::ldexp(static_cast<long double>(units), -units_.Exponent));
+  }
+  std::size_t Layer(int m) const { return offsets_[static_cast<std::size_t>(m)]; }
+
+  static void Least(const Lane4 (&into)[MaxElements][Vectors], const int* members, const std::int64_t* after,
+                    int m, Mask out, std::int64_t* least_out, std::uint8_t* next_out);
+
+  void Backward() {
+    offsets_.assign(static_cast<std::size_t>(n_) + 1, 0);
+    for (int m = 0; m < n_; ++m)
+      offsets_[static_cast<std::size_t>(m) + 1] = Layer(m) + ranks_.Sets(m) * static_cast<std::size_t>(n_ - m);
+    next_.assign(Layer(n_), 0);
+    Lane4 into[MaxElements][Vectors] = {};  // lane j of into[k]: the leg from element j to element k
+    for (int k = 0; k < n_; ++k)
+      for (int j = 0; j < n_; ++j) into[k][j / 4][j % 4] = static_cast<std::int64_t>(Leg(j + 1, k + 1));
+    std::vector<std::int64_t> before(ranks_.Widest(false));
+    std::vector<std::int64_t> layer(before.size());
+    for (int j = 0; j < n_; ++j) before[static_cast<std::size_t>(j)] = static_cast<std::int64_t>(Leg(j + 1, 0));
+    int members[MaxElements];
+    std::size_t without[MaxElements];
+    for (int m = 1; m < n_; ++m) {
+      const auto width = static_cast<std::size_t>(n_ - m);
+      std::size_t rank = 0;
+      for (Mask set = SetRanks::First(m); !ranks_.Done(set, m); set = SetRanks::After(set), ++rank) {
+        ranks_.Members(set, members, without);
+        std::int64_t after[MaxElements];
+        for (int t = 0; t < m; ++t)
+          after[t] = before[without[t] * (width + 1) + static_cast<std::size_t>(members[t] - t)];
+        Least(into, members, after, m, ~set & ((Mask{1} << n_) - 1), &layer[rank * width],
+              &next_[Layer(m) + rank * width]);
+      }
+      before.swap(layer);
+    }
+  }
+
+  // The least units from element j (0-based) through `set` to the base
+  // hole, along the elements the programme chose.
+  std::uint64_t Rest(int j, Mask set) const {
+    std::uint64_t sum = 0;
+    for (; set != 0;) {
+      const int m = std::popcount(set);
+      const auto w = static_cast<std::size_t>(j - std::popcount(set & ((Mask{1} << j) - 1)));
+      const int next = next_[Layer(m) + ranks_.Rank(set) * static_cast<std::size_t>(n_ - m) + w];
+      sum += Leg(j + 1, next + 1);
+      set &= ~(Mask{1} << next);
+      j = next;
+    }
+    return sum + Leg(j + 1, 0);
+  }
+
+  const UnitLegs& units_;
+  int n_;
+  SetRanks ranks_;
+  std::vector<std::size_t> offsets_;
+  std::vector<std::uint8_t> next_;
+};
+
+// One set's row: for each element outside it (`out`), the least of the leg
+// into each member plus the member's entry (`after`), and the member; on
+// x86-64 compiled for AVX2 as well, which compares 64-bit lanes at once.
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void UnitProgramme::Least(const Lane4 (&into)[MaxElements][Vectors], const int* members,
+                          const std::int64_t* after, int m, Mask out, std::int64_t* least_out,
+                          std::uint8_t* next_out) {
+  Lane4 least[Vectors];
+  Lane4 next[Vectors];
+  for (int v = 0; v < Vectors; ++v) least[v] = Lane4{} + std::numeric_limits<std::int64_t>::max(), next[v] = Lane4{};
+  for (int t = 0; t < m; ++t) {
+    for (int v = 0; v < Vectors; ++v) {
+      const Lane4 sum = into[members[t]][v] + after[t];
+      const Lane4 lower = sum < least[v];
+      least[v] = lower ? sum : least[v];
+      next[v] = lower ? Lane4{} + members[t] : next[v];
+    }
+  }
+  for (std::size_t w = 0; out != 0; out &= out - 1, ++w) {
+    const int j = std::countr_zero(out);
+    least_out[w] = least[j / 4][j % 4];
+    next_out[w] = static_cast<std::uint8_t>(next[j / 4][j % 4]);
+  }
+}
+
+}  // namespace
+
+RouteOrder ProgrammeShortestRoute(const LegTable& legs, int count) {
+  Programme programme(legs, count);
+  return programme.Plan();
+}
+
+RouteOrder ProgrammeShortestRoute(const UnitLegs& units, int count) {
+  UnitProgramme programme(units, count);
+  return programme.Plan();
+}
+
+}  // namespace pcb

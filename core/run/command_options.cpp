@@ -1,0 +1,217 @@
+// The option table: each option with its value, its job, its help lines and
+// the function that takes its value into the run's options.
+#include "command_options.hpp"
+
+#include <array>
+#include <optional>
+#include <tuple>
+#include <utility>
+
+#include "console_limits.hpp"
+#include "cp866.hpp"
+#include "job.hpp"
+#include "numbers.hpp"
+#include "route_order.hpp"
+#include "shown_text.hpp"
+
+namespace pcb {
+
+namespace {
+
+// A value refused, with why: "--route «fast»: нужно greedy или shortest".
+void RefuseValue(std::string_view name, std::string_view value, std::string_view why,
+                 OptionValues& values) {
+  values.Refuse("--" + std::string(name) + " «" + Shown(value, ShownArgument) + "»: " +
+                std::string(why));
+}
+
+// A file name: any text but an empty one.
+void TakeFile(std::string_view name, const std::string& value,
+              std::optional<std::string>& into, OptionValues& values) {
+  if (value.empty())
+    values.Refuse("у параметра --" + std::string(name) + " пустое имя файла");
+  else
+    into = value;
+}
+
+void TakeFileInto(std::string_view name, const std::string& value, std::string& into,
+                  OptionValues& values) {
+  std::optional<std::string> file;
+  TakeFile(name, value, file, values);
+  if (file) into = *file;
+}
+
+// "X,Y": two reals written as a typed answer is.
+void TakePair(std::string_view name, const std::string& value, double& x, double& y,
+              OptionValues& values) {
+  const std::size_t comma = value.find(',');
+  const std::optional<double> first =
+      comma == std::string::npos ? std::nullopt : ParseReal(std::string_view(value).substr(0, comma));
+  const std::optional<double> second =
+      comma == std::string::npos ? std::nullopt : ParseReal(std::string_view(value).substr(comma + 1));
+  if (!first || !second)
+    RefuseValue(name, value, "нужны два числа через запятую, например 10,20", values);
+  else
+    std::tie(x, y) = std::make_pair(*first, *second);
+}
+
+// One of the words `words`, each giving its value.
+template <class T, std::size_t N>
+void TakeChoice(std::string_view name, const std::string& value,
+                const std::array<std::pair<std::string_view, T>, N>& words, T& into,
+                std::string_view why, OptionValues& values) {
+  for (const auto& [word, meaning] : words)
+    if (value == word) {
+      into = meaning;
+      return;
+    }
+  RefuseValue(name, value, why, values);
+}
+
+void TakeProgramName(std::string_view name, const std::string& value, OptionValues& values) {
+  // The name as a typed line would give it: one line of at most the line
+  // input's characters.
+  const std::string cp866 = Utf8ToCp866(value);
+  if (value.find_first_of("\r\n") != std::string::npos)
+    RefuseValue(name, value, "имя должно быть одной строкой", values);
+  else if (cp866.size() > MaxInputLine)
+    RefuseValue(name, value, "имя длиннее " + std::to_string(MaxInputLine) + " знаков", values);
+  else
+    values.Import.ProgramName = cp866;
+}
+
+void TakeTableCircle(std::string_view name, const std::string& value, OptionValues& values) {
+  const std::optional<double> circle = ParseReal(value);
+  if (!circle || !AcceptTableCircle(*circle))
+    RefuseValue(name, value, "нужно число больше 0 и не больше 4", values);
+  else
+    values.Import.TableCircle = *circle;
+}
+
+constexpr std::array<std::pair<std::string_view, ProgramFormat>, 2> Formats{
+    {{"dos", ProgramFormat::Dos}, {"unix", ProgramFormat::Unix}}};
+constexpr std::array<std::pair<std::string_view, RouteChoice>, 2> Routes{
+    {{"greedy", RouteChoice::Greedy}, {"shortest", RouteChoice::Shortest}}};
+constexpr std::array<std::pair<std::string_view, BoardSide>, 2> Sides{
+    {{"top", BoardSide::Top}, {"bottom", BoardSide::Bottom}}};
+constexpr std::array<std::pair<std::string_view, int>, 4> Turns{
+    {{"0", 0}, {"90", 90}, {"180", 180}, {"270", 270}}};
+
+using V = OptionValues;
+using S = std::string_view;
+using T = const std::string&;
+
+constexpr CommandOption Table[] = {
+    {"help", "", OptionJob::Any, false, false, "эта справка", "",
+     [](S, T, V& v) { v.Help = true; }},
+    {"version", "", OptionJob::Any, false, false, "версия программы", "",
+     [](S, T, V& v) { v.Version = true; }},
+    {"program", "ФАЙЛ", OptionJob::Any, false, true, "записать управляющую программу в ФАЙЛ", "",
+     [](S n, T value, V& v) { TakeFile(n, value, v.Options.ProgramFile, v); }},
+    {"program-format", "dos|unix", OptionJob::Any, false, false,
+     "dos (по умолчанию): кодовая страница 866 и\n"
+     "CR LF; unix: UTF-8 и LF",
+     "",
+     [](S n, T value, V& v) {
+       TakeChoice(n, value, Formats, v.Options.Format, "нужно dos или unix", v);
+     }},
+    {"save-job", "ФАЙЛ", OptionJob::Any, false, true,
+     "сохранить задание после исправлений как файл\n"
+     "ответов, каждое число с пометкой вопроса;\n"
+     "поданный на стандартный ввод или --job, он\n"
+     "даёт то же задание",
+     "", [](S n, T value, V& v) { TakeFile(n, value, v.Options.SaveJobFile, v); }},
+    {"job", "ФАЙЛ", OptionJob::Any, false, false,
+     "ответы из ФАЙЛА вместо консоли: ответ не на\n"
+     "свой вопрос или негодный ответ завершает\n"
+     "работу до запуска (код 2)",
+     "", [](S n, T value, V& v) { TakeFile(n, value, v.Options.JobFile, v); }},
+    {"route", "greedy|shortest", OptionJob::Any, false, false,
+     "greedy (по умолчанию): ближайший сосед от\n"
+     "начала поля; shortest: кратчайший обход от\n"
+     "базового отверстия и обратно",
+     "",
+     [](S n, T value, V& v) {
+       TakeChoice(n, value, Routes, v.Options.Route, "нужно greedy или shortest", v);
+     }},
+    {"picture", "ФАЙЛ.svg", OptionJob::Any, false, true, "нарисовать маршрут в файл SVG", "",
+     [](S n, T value, V& v) { TakeFile(n, value, v.Options.PictureFile, v); }},
+    {"import", "ПОЗИЦИИ", OptionJob::Any, false, false,
+     "взять задание из файла позиций САПР (KiCad\n"
+     ".pos или CSV) вместо вопросов",
+     "", [](S n, T value, V& v) { TakeFileInto(n, value, v.Import.PositionsFile, v); }},
+    {"parts", "ДЕТАЛИ", OptionJob::ImportRequired, false, false,
+     "с --import (обязательно): таблица деталей\n"
+     "автомата (CSV); строка берёт деталь, когда\n"
+     "совпадают все её непустые поля Ref, Package,\n"
+     "Val",
+     "", [](S n, T value, V& v) { TakeFileInto(n, value, v.Import.PartsFile, v); }},
+    {"base-hole", "X,Y", OptionJob::ImportRequired, false, false,
+     "с --import (обязательно): базовое отверстие", "",
+     [](S n, T value, V& v) { TakePair(n, value, v.Import.BaseHoleX, v.Import.BaseHoleY, v); }},
+    {"offset", "DX,DY", OptionJob::Import, false, false, "с --import: сдвиг координат (0,0)", "",
+     [](S n, T value, V& v) { TakePair(n, value, v.Import.OffsetX, v.Import.OffsetY, v); }},
+    {"side", "top|bottom", OptionJob::Import, false, false, "с --import: сторона платы (top)", "",
+     [](S n, T value, V& v) {
+       TakeChoice(n, value, Sides, v.Import.Side, "нужно top или bottom", v);
+     }},
+    {"rotate", "0|90|180|270", OptionJob::Import, false, false,
+     "с --import: плата повёрнута на столе против\n"
+     "часовой стрелки (0)",
+     "",
+     [](S n, T value, V& v) {
+       TakeChoice(n, value, Turns, v.Import.Rotate, "нужно 0, 90, 180 или 270", v);
+     }},
+    {"plan", "КАТАЛОГ", OptionJob::Any, false, false,
+     "с --import: вся плата заданиями не больше чем\n"
+     "по 20 элементов с кратчайшими маршрутами; в\n"
+     "КАТАЛОГ пишутся ИМЯ-N.job, .prg, .svg, .bmp\n"
+     "каждого задания и обзор ИМЯ-plan.svg, где\n"
+     "ИМЯ - имя файла позиций без расширения;\n"
+     "без диалога и экрана",
+     "с --import: вся плата заданиями не больше чем\n"
+     "по 20 элементов с кратчайшими маршрутами; в\n"
+     "КАТАЛОГ пишутся ИМЯ-N.job, .prg, .svg, .bmp\n"
+     "каждого задания и обзор ИМЯ-plan.svg, где\n"
+     "ИМЯ - --name, а имя программы задания N -\n"
+     "ИМЯ и N; без диалога и экрана",
+     [](S n, T value, V& v) { TakeFile(n, value, v.Options.PlanDirectory, v); }},
+    {"name", "ТЕКСТ", OptionJob::ImportRequired, true, false,
+     "с --import (обязательно): имя программы", "", TakeProgramName},
+    {"table-circle", "N", OptionJob::ImportRequired, true, false,
+     "с --import (обязательно): номер окружности\n"
+     "стола, 0 < N <= 4",
+     "", TakeTableCircle},
+    {"no-history", "", OptionJob::Any, false, false, "не читать и не пополнять историю ответов",
+     "", [](S, T, V& v) { v.Options.KeepHistory = false; }},
+};
+
+// Where the help lines of every option begin.
+constexpr std::size_t HelpColumn = 29;
+
+}  // namespace
+
+std::span<const CommandOption> CommandOptions() { return Table; }
+
+const CommandOption* FindCommandOption(std::string_view name) {
+  for (const CommandOption& option : Table)
+    if (option.Name == name) return &option;
+  return nullptr;
+}
+
+std::string OptionHelp(const CommandOption& option, bool named_job) {
+  std::string head = "  --" + std::string(option.Name);
+  if (!option.Value.empty()) head += " " + std::string(option.Value);
+  const std::size_t shown = Cp(head).size();
+  head += std::string(shown + 2 > HelpColumn ? 2 : HelpColumn - shown, ' ');
+  std::string_view help = named_job && !option.NamedHelp.empty() ? option.NamedHelp : option.Help;
+  std::string text;
+  for (bool first = true;; first = false) {
+    const std::size_t end = help.find('\n');
+    text += (first ? head : std::string(HelpColumn, ' ')) + std::string(help.substr(0, end)) + "\n";
+    if (end == std::string_view::npos) return text;
+    help.remove_prefix(end + 1);
+  }
+}
+
+}  // namespace pcb

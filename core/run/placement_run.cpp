@@ -1,0 +1,110 @@
+// The run from start-up to exit: the dialogue or an imported job, the
+// correction loop, the route, the listing, the files, the screen, the report.
+#include "placement_run.hpp"
+
+#include "console.hpp"
+#include "control_program.hpp"
+#include "correction_loop.hpp"
+#include "cp866.hpp"
+#include "file_replace.hpp"
+#include "graphics_screen.hpp"
+#include "greedy_route.hpp"
+#include "job_file.hpp"
+#include "program_starter.hpp"
+#include "report_bitmap.hpp"
+#include "route_listing.hpp"
+#include "route_order.hpp"
+#include "route_picture.hpp"
+#include "route_screen.hpp"
+#include "shortest_route.hpp"
+#include "table_travel.hpp"
+
+namespace pcb {
+
+std::string RunPicture(const Machine& machine, const PlacementJob& job,
+                       const Route& route, bool shortest, double greedy_travel) {
+  RoutePictureInput picture;
+  picture.Program = machine.Name();
+  if (machine.NamedJob()) picture.JobName = job.ProgramName;
+  picture.Marks = machine.PictureMarks();
+  picture.Job = &job;
+  picture.Order = route.Order;
+  picture.RouteName = shortest ? "shortest" : "greedy";
+  picture.Travel = shortest ? route.PathLength : greedy_travel;
+  if (shortest) picture.GreedyTravel = greedy_travel;
+  return RenderRoutePicture(picture);
+}
+
+namespace {
+
+// Keeps one of the files the options ask for; on failure names it with the
+// reason.  Returns false when it could not be written.
+bool KeepFile(Console& console, std::ostream* failures, std::string_view what,
+              const std::string& path, std::string_view bytes) {
+  // What the console holds comes first where the file is the console's
+  // own output (/dev/stdout).
+  console.Flush();
+  const std::string failure = ReplaceFile(path, bytes);
+  if (failure.empty()) return true;
+  NameWriteFailure(console, failures, what, path, failure);
+  return false;
+}
+
+}  // namespace
+
+int RunPlacement(Machine& machine, Console& console,
+                 GraphicsScreen& screen, ProgramStarter& starter,
+                 const RunOptions& options, const RunSources& sources) {
+  machine.StartUp();
+  console.Flush();
+  starter.Start(OutsideProgram);
+  console.ClearScreen();
+
+  PlacementJob job;
+  ConsoleDialog dialog(console, sources.Answers);
+  try {
+    AskFinalJob(machine, dialog, job, sources.Imported);
+  } catch (const InputEnded&) {
+    if (console.Column() != 0) console.EndLine();
+    console.WriteLine(Cp("Ввод закончился, задание введено не полностью."));
+    console.Flush();
+    return 1;
+  }
+
+  // The files of the options are written as soon as what they hold is
+  // final; one that fails leaves the run going, and the run ends with 1.
+  bool kept = true;
+  if (options.SaveJobFile)
+    kept &= KeepFile(console, sources.Failures, "job", *options.SaveJobFile, SavedJob(machine, job));
+
+  // The shortest route's length is its travel from the base hole and back;
+  // the greedy walk's, as ever, its length from the field's origin.
+  const bool shortest = options.Route == RouteChoice::Shortest;
+  const Route greedy = PlanGreedyRoute(job);
+  Route route = shortest ? PlanShortestRoute(job) : greedy;
+  PrintRouteOrder(route, job.Count(), console);
+  ControlProgram control_program;
+  machine.BuildControlProgram(job, route.Order, control_program);
+  PrintControlProgram(control_program, route.PathLength, console);
+  const double greedy_travel = TableTravel(job, greedy.Order);
+  if (shortest)
+    console.WriteLine(RouteComparisonLine(greedy_travel, route.PathLength));
+  if (options.ProgramFile)
+    kept &= KeepFile(console, sources.Failures, "control program", *options.ProgramFile,
+                     ProgramFileText(control_program, options.Format));
+  if (options.PictureFile)
+    kept &= KeepFile(console, sources.Failures, "picture", *options.PictureFile,
+                     RunPicture(machine, job, route, shortest, greedy_travel));
+  PauseAfterListing(console);
+
+  const int failed = kept ? 0 : 1;
+  if (!DrawRouteScreen(machine, screen, console, starter, job, route,
+                       control_program))
+    return failed;
+  const int status =
+      SaveReportBitmap(screen, console, machine.ReportFileName(),
+                       machine.CompletionMessage(), sources.Failures);
+  return status != 0 ? status : failed;
+}
+
+}  // namespace pcb
