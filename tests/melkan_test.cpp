@@ -1,3 +1,4 @@
+#include "job_builder.hpp"
 #include "melkan_machine.hpp"
 
 #include <gtest/gtest.h>
@@ -21,20 +22,15 @@ struct Ic {
 
 PlacementJob JobOf(const std::string& name, double base_x, double base_y,
                    const std::vector<Ic>& ics) {
-  PlacementJob job;
-  job.ProgramName = name;
-  job.BaseHole().X = base_x;
-  job.BaseHole().Y = base_y;
-  job.ElementCount = static_cast<std::int16_t>(ics.size());
-  for (std::size_t i = 0; i < ics.size(); ++i) {
-    Element& e = job.Elements[i + 1];
-    e.X = ics[i].x;
-    e.Y = ics[i].y;
-    e.FirstPocket = ics[i].first;
-    e.LastPocket = ics[i].last;
-    e.PresenceCheck = ics[i].presence;
+  std::vector<Element> elements;
+  for (const Ic& ic : ics) {
+    Element e = testing::At(ic.x, ic.y);
+    e.FirstPocket = ic.first;
+    e.LastPocket = ic.last;
+    e.PresenceCheck = ic.presence;
+    elements.push_back(e);
   }
-  return job;
+  return testing::JobOf(testing::At(base_x, base_y), elements, name);
 }
 
 std::vector<std::string> ProgramLines(const PlacementJob& job,

@@ -1,3 +1,4 @@
+#include "job_builder.hpp"
 #include "route_picture.hpp"
 
 #include <gtest/gtest.h>
@@ -112,13 +113,7 @@ Element At(double x, double y, double key = 0) {
   return e;
 }
 
-PlacementJob JobOf(Element base, const std::vector<Element>& elements) {
-  PlacementJob job;
-  job.BaseHole() = base;
-  job.ElementCount = static_cast<std::int16_t>(elements.size());
-  for (std::size_t i = 0; i < elements.size(); ++i) job.Elements[i + 1] = elements[i];
-  return job;
-}
+using testing::JobOf;
 
 // Twenty elements spread over the field without a pattern, some of them
 // close together.

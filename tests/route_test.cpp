@@ -1,3 +1,4 @@
+#include "job_builder.hpp"
 #include "console.hpp"
 #include "greedy_route.hpp"
 #include "route_listing.hpp"
@@ -18,15 +19,8 @@ struct RouteCase {
   double path_length;
 };
 
-PlacementJob JobOf(const std::vector<std::pair<double, double>>& elements) {
-  PlacementJob job;
-  job.ElementCount = static_cast<std::int16_t>(elements.size());
-  for (std::size_t i = 0; i < elements.size(); ++i) {
-    job.Elements[i + 1].X = elements[i].first;
-    job.Elements[i + 1].Y = elements[i].second;
-  }
-  return job;
-}
+// A job of these elements, the base hole at the origin.
+PlacementJob JobOf(const testing::Places& elements) { return testing::JobOf({0, 0}, elements); }
 
 std::string OrderLine(const std::vector<int>& order) {
   std::string line;

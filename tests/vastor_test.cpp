@@ -1,3 +1,4 @@
+#include "job_builder.hpp"
 #include "vastor_machine.hpp"
 
 #include <gtest/gtest.h>
@@ -161,17 +162,13 @@ struct Axial {
   double x, y, lead, spacing, kind, body, method, rotation;
 };
 
-PlacementJob JobOf(const std::vector<Axial>& elements) {
-  PlacementJob job;
-  job.ElementCount = static_cast<std::int16_t>(elements.size());
-  for (std::size_t i = 0; i < elements.size(); ++i) {
-    const Axial& a = elements[i];
-    job.Elements[i + 1] = {.X = a.x, .Y = a.y, .LeadDiameter = a.lead,
-                           .HoleSpacing = a.spacing, .ElementKind = a.kind,
-                           .BodyDiameter = a.body, .InsertMethod = a.method,
-                           .Rotation = a.rotation};
-  }
-  return job;
+PlacementJob JobOf(const std::vector<Axial>& axials) {
+  std::vector<Element> elements;
+  for (const Axial& a : axials)
+    elements.push_back({.X = a.x, .Y = a.y, .LeadDiameter = a.lead, .HoleSpacing = a.spacing,
+                        .ElementKind = a.kind, .BodyDiameter = a.body,
+                        .InsertMethod = a.method, .Rotation = a.rotation});
+  return testing::JobOf({}, elements);
 }
 
 TEST(VastorTable, RowsShowTheFieldsInTheirColumns) {

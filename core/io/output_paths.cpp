@@ -57,17 +57,9 @@ std::optional<FileIdentity> Identify(const std::string& path, bool output) {
   return identity;
 }
 
-// A name as the message shows it: whole, on one line.
-std::string Shown(const std::string& path) {
-  std::string shown = path;
-  for (char& c : shown)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-  return shown;
-}
-
 std::string Fault(const NamedPath& first, const NamedPath& second) {
-  return "«" + Shown(first.Path) + "» (" + first.What + ") и «" +
-         Shown(second.Path) + "» (" + second.What + ") — один и тот же файл";
+  return "«" + Shown(first.Path, ShownWhole) + "» (" + first.What + ") и «" +
+         Shown(second.Path, ShownWhole) + "» (" + second.What + ") — один и тот же файл";
 }
 
 }  // namespace

@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "cp866.hpp"
+#include "label_placement.hpp"
+#include "shown_text.hpp"
+#include "svg.hpp"
 #include "utf8.hpp"
 
 namespace pcb {
@@ -36,93 +39,11 @@ constexpr double LabelPad = 3;
 constexpr double LabelHeight = 16;
 constexpr double LabelBaseline = 12;
 
+// The arrow halfway along every move of the route.
+constexpr ArrowShape RouteArrow{.Least = 16, .Tip = 6, .Back = 5, .Half = 4};
+
 // The longest job name the caption shows in full.
 constexpr std::size_t CaptionNameLength = 40;
-
-struct Box {
-  double X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
-
-  void Add(double x, double y) {
-    X0 = std::min(X0, x);
-    Y0 = std::min(Y0, y);
-    X1 = std::max(X1, x);
-    Y1 = std::max(Y1, y);
-  }
-  Box Grown(double by) const { return {X0 - by, Y0 - by, X1 + by, Y1 + by}; }
-};
-
-Box PointBox(double x, double y) { return {x, y, x, y}; }
-
-double Overlap(const Box& a, const Box& b) {
-  const double w = std::min(a.X1, b.X1) - std::max(a.X0, b.X0);
-  const double h = std::min(a.Y1, b.Y1) - std::max(a.Y0, b.Y0);
-  return w > 0 && h > 0 ? w * h : 0;
-}
-
-// The part of the box that lies outside the region.
-double OutsideArea(const Box& box, const Box& region) {
-  return (box.X1 - box.X0) * (box.Y1 - box.Y0) - Overlap(box, region);
-}
-
-// Whether the segment from (x1, y1) to (x2, y2) passes through the box.
-bool Crosses(double x1, double y1, double x2, double y2, const Box& box) {
-  double t0 = 0, t1 = 1;
-  const double dx = x2 - x1, dy = y2 - y1;
-  const std::array<double, 4> p{-dx, dx, -dy, dy};
-  const std::array<double, 4> q{x1 - box.X0, box.X1 - x1, y1 - box.Y0,
-                                box.Y1 - y1};
-  for (std::size_t i = 0; i < 4; ++i) {
-    if (p[i] == 0) {
-      if (q[i] < 0) return false;
-      continue;
-    }
-    const double t = q[i] / p[i];
-    if (p[i] < 0)
-      t0 = std::max(t0, t);
-    else
-      t1 = std::min(t1, t);
-    if (t0 > t1) return false;
-  }
-  return true;
-}
-
-// A number for the document: at most two decimals, no trailing zeros.
-std::string Num(double v) {
-  if (!std::isfinite(v)) v = 0;
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.2f", v);
-  std::string text = buffer;
-  while (text.back() == '0') text.pop_back();
-  if (text.back() == '.') text.pop_back();
-  if (text == "-0") text = "0";
-  return text;
-}
-
-// A travel for the caption; none is negative, and one too large to read is
-// not written out.
-std::string TravelText(double v) {
-  if (!(v >= 0 && v < 1e9)) return "beyond 1e9";
-  return Num(v);
-}
-
-// Text content or attribute value: markup characters escaped, control
-// characters (which XML does not allow) shown as "?".
-std::string Escape(std::string_view utf8) {
-  std::string out;
-  for (const char c : utf8) {
-    const auto byte = static_cast<unsigned char>(c);
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
-      default:
-        out += byte < 0x20 || byte == 0x7F ? '?' : c;
-    }
-  }
-  return out;
-}
 
 // A field coordinate held near the field; `side` tells which way it
 // lies beyond it (-1, 0 or 1).  Not a number counts as below the field.
@@ -156,22 +77,6 @@ Place PlaceOf(const Element& e) {
   return p;
 }
 
-class Document {
- public:
-  Document& operator<<(std::string_view text) {
-    text_ += text;
-    return *this;
-  }
-  Document& operator<<(double v) {
-    text_ += Num(v);
-    return *this;
-  }
-  const std::string& Text() const { return text_; }
-
- private:
-  std::string text_;
-};
-
 // One mark's drawing, and the box it covers.
 struct Mark {
   std::string Svg;
@@ -180,7 +85,7 @@ struct Mark {
 
 void AddRect(Mark& m, double x, double y, double w, double h,
              std::string_view cls) {
-  Document d;
+  SvgDocument d;
   d << "<rect class=\"" << cls << "\" x=\"" << x << "\" y=\"" << y
     << "\" width=\"" << w << "\" height=\"" << h << "\"/>";
   m.Svg += d.Text();
@@ -189,7 +94,7 @@ void AddRect(Mark& m, double x, double y, double w, double h,
 }
 
 void AddLine(Mark& m, double x1, double y1, double x2, double y2) {
-  Document d;
+  SvgDocument d;
   d << "<line x1=\"" << x1 << "\" y1=\"" << y1 << "\" x2=\"" << x2
     << "\" y2=\"" << y2 << "\"/>";
   m.Svg += d.Text();
@@ -198,7 +103,7 @@ void AddLine(Mark& m, double x1, double y1, double x2, double y2) {
 }
 
 void AddDot(Mark& m, double x, double y, double r, std::string_view cls) {
-  Document d;
+  SvgDocument d;
   d << "<circle class=\"" << cls << "\" cx=\"" << x << "\" cy=\"" << y
     << "\" r=\"" << r << "\"/>";
   m.Svg += d.Text();
@@ -273,95 +178,11 @@ void AddOutsideSign(Mark& m, const Place& p) {
   const double bx = cx + 3 * ux, by = cy + 3 * uy;
   const std::array<double, 6> pts{bx + 10 * ux, by + 10 * uy, bx + 6 * nx,
                                   by + 6 * ny,  bx - 6 * nx,  by - 6 * ny};
-  Document d;
+  SvgDocument d;
   d << "<polygon class=\"outside\" points=\"" << pts[0] << "," << pts[1] << " "
     << pts[2] << "," << pts[3] << " " << pts[4] << "," << pts[5] << "\"/>";
   m.Svg += d.Text();
   for (std::size_t i = 0; i < 6; i += 2) m.Covers.Add(pts[i], pts[i + 1]);
-}
-
-struct Label {
-  std::string Id;
-  std::string Text;  // UTF-8
-  double X = 0, Y = 0;  // the mark's place
-  Box Mark;             // the mark it belongs to
-  Box At;               // where it was put
-  bool Leader = false;  // put away from the mark: a line leads to it
-};
-
-struct Leg {
-  double X1, Y1, X2, Y2;
-};
-
-// The characters of a UTF-8 text.
-std::size_t Characters(std::string_view utf8) {
-  return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  }));
-}
-
-// Puts each label at the candidate place around its mark that covers the
-// least of the labels already put, of all marks and of the axis texts, and
-// stays inside the picture; among those it prefers places close to the mark
-// and clear of the path.  Labels in the most crowded places go first.
-void PlaceLabels(std::vector<Label>& labels, const std::vector<Box>& marks,
-                 const std::vector<Box>& fixed, const std::vector<Leg>& legs) {
-  std::vector<std::size_t> order(labels.size());
-  std::vector<int> crowd(labels.size(), 0);
-  for (std::size_t i = 0; i < labels.size(); ++i) {
-    order[i] = i;
-    for (const Box& m : marks)
-      if (Overlap(labels[i].Mark.Grown(40), m) > 0) ++crowd[i];
-  }
-  // The first label (the base hole's) stays first; the rest by crowding.
-  std::stable_sort(order.begin() + (order.empty() ? 0 : 1), order.end(),
-                   [&](std::size_t a, std::size_t b) {
-                     return crowd[a] > crowd[b];
-                   });
-  const Box region{2, CaptionBottom, Width - 2, Height - 20};
-  std::vector<Box> placed;
-  for (const std::size_t i : order) {
-    Label& label = labels[i];
-    const double w = LabelAdvance * static_cast<double>(Characters(label.Text)) +
-                     2 * LabelPad;
-    const double h = LabelHeight;
-    const Box& mb = label.Mark;
-    const double cx = label.X, cy = label.Y;
-    double best_cost = 0;
-    bool found = false;
-    for (int ring = 0; ring < 6; ++ring) {
-      const double g = 3 + 12 * ring, k = 0.7 * g;
-      const std::array<std::array<double, 2>, 8> corners{{
-          {mb.X1 + g, cy - h / 2},      // right
-          {mb.X0 - g - w, cy - h / 2},  // left
-          {cx - w / 2, mb.Y0 - g - h},  // above
-          {cx - w / 2, mb.Y1 + g},      // below
-          {mb.X1 + k, mb.Y0 - k - h},   // upper right
-          {mb.X1 + k, mb.Y1 + k},       // lower right
-          {mb.X0 - k - w, mb.Y0 - k - h},  // upper left
-          {mb.X0 - k - w, mb.Y1 + k},      // lower left
-      }};
-      for (std::size_t c = 0; c < corners.size(); ++c) {
-        const Box box{corners[c][0], corners[c][1], corners[c][0] + w,
-                      corners[c][1] + h};
-        double hard = OutsideArea(box, region);
-        for (const Box& other : placed) hard += Overlap(box, other.Grown(1));
-        for (const Box& m : marks) hard += Overlap(box, m.Grown(1));
-        for (const Box& f : fixed) hard += Overlap(box, f.Grown(1));
-        double soft = 6.0 * ring + 0.5 * static_cast<double>(c);
-        for (const Leg& leg : legs)
-          if (Crosses(leg.X1, leg.Y1, leg.X2, leg.Y2, box)) soft += 8;
-        const double cost = 1000 * hard + soft;
-        if (!found || cost < best_cost) {
-          found = true;
-          best_cost = cost;
-          label.At = box;
-          label.Leader = ring > 0;
-        }
-      }
-    }
-    placed.push_back(label.At);
-  }
 }
 
 std::string CountText(int count) {
@@ -388,8 +209,12 @@ struct Layout {
   std::vector<Place> Places;
   std::vector<Mark> Marks;
   std::vector<std::size_t> Stops;  // base hole, the route's elements, base hole
-  std::vector<Leg> Legs;
-  std::vector<Label> Labels;
+  std::vector<Segment> Legs;
+  // The labels: the base hole's, then element 1..N's, with their ids and
+  // texts (UTF-8).
+  std::vector<PlacedLabel> Labels;
+  std::vector<std::string> LabelIds;
+  std::vector<std::string> LabelTexts;
   bool Designated = false;  // the labels name designators, not numbers
 };
 
@@ -438,14 +263,30 @@ std::vector<std::vector<int>> LayOutPath(const RoutePictureInput& input, Layout&
 std::string LabelName(const PlacementJob& job, int element, bool designated) {
   const std::string& designator = job.Designators[static_cast<std::size_t>(element)];
   if (!designated || designator.empty()) return std::to_string(element);
-  std::string name;
-  std::size_t characters = 0;
-  for (std::size_t i = 0; i < designator.size(); ++i) {
-    const bool starts = (static_cast<unsigned char>(designator[i]) & 0xC0) != 0x80;
-    if (starts && characters++ == LabelDesignatorLength) return name + "\u2026";
-    name += designator[i];
-  }
-  return name;
+  return Shown(designator, LabelDesignatorLength);
+}
+
+// A label of that text for the mark of place `index`.
+void AddLabel(Layout& layout, std::size_t index, std::string id, std::string text) {
+  PlacedLabel label;
+  label.X = layout.Places[index].X;
+  label.Y = layout.Places[index].Y;
+  label.Mark = layout.Marks[index].Covers;
+  label.Width = LabelAdvance * static_cast<double>(Characters(text)) + 2 * LabelPad;
+  label.Height = LabelHeight;
+  layout.Labels.push_back(label);
+  layout.LabelIds.push_back(std::move(id));
+  layout.LabelTexts.push_back(std::move(text));
+}
+
+// The order of the labels: the base hole's first, the rest those with the
+// most marks near theirs first.
+std::vector<std::size_t> LabelOrder(const Layout& layout) {
+  std::vector<int> crowd(layout.Labels.size(), 0);
+  for (std::size_t i = 0; i < layout.Labels.size(); ++i)
+    for (const Mark& m : layout.Marks)
+      if (Overlap(layout.Labels[i].Mark.Grown(40), m.Covers) > 0) ++crowd[i];
+  return CrowdedFirst(crowd, 1);
 }
 
 // Labels: the base hole's, then each element's route positions with the
@@ -456,8 +297,7 @@ void LayOutLabels(const PlacementJob& job, const std::vector<std::vector<int>>& 
   const int count = layout.Count;
   for (int i = 1; i <= count; ++i)
     layout.Designated |= !job.Designators[static_cast<std::size_t>(i)].empty();
-  layout.Labels.push_back({"label-base", "base hole", layout.Places[0].X, layout.Places[0].Y,
-                           layout.Marks[0].Covers, {}, false});
+  AddLabel(layout, 0, "label-base", "base hole");
   for (int i = 1; i <= count; ++i) {
     const auto index = static_cast<std::size_t>(i);
     std::string text;
@@ -467,19 +307,24 @@ void LayOutLabels(const PlacementJob& job, const std::vector<std::vector<int>>& 
     }
     if (text.empty()) text = "-";
     text += " (" + LabelName(job, i, layout.Designated) + ")";
-    layout.Labels.push_back({"label-" + std::to_string(i), text, layout.Places[index].X,
-                             layout.Places[index].Y, layout.Marks[index].Covers, {}, false});
+    AddLabel(layout, index, "label-" + std::to_string(i), text);
   }
-  std::vector<Box> fixed;
+  LabelSurroundings surroundings;
+  surroundings.Region = {2, CaptionBottom, Width - 2, Height - 20};
+  for (const Mark& m : layout.Marks) surroundings.Marks.push_back(m.Covers);
   for (const int t : Ticks) {
     const double x = FieldLeft + Scale * t, y = FieldBottom - Scale * t;
     const double w = 7.0 * static_cast<double>(std::to_string(t).size());
-    fixed.push_back({x - w / 2, BandBottom + 4, x + w / 2, BandBottom + 18});
-    fixed.push_back({BandLeft - 6 - w, y - 8, BandLeft - 6, y + 6});
+    surroundings.Fixed.push_back({x - w / 2, BandBottom + 4, x + w / 2, BandBottom + 18});
+    surroundings.Fixed.push_back({BandLeft - 6 - w, y - 8, BandLeft - 6, y + 6});
   }
-  std::vector<Box> mark_boxes;
-  for (const Mark& m : layout.Marks) mark_boxes.push_back(m.Covers);
-  PlaceLabels(layout.Labels, mark_boxes, fixed, layout.Legs);
+  surroundings.Legs = layout.Legs;
+  surroundings.LabelClearance = 1;
+  surroundings.MarkClearance = 1;
+  surroundings.Rings = 6;
+  surroundings.FirstGap = 3;
+  surroundings.RingStep = 12;
+  PlaceLabels(layout.Labels, LabelOrder(layout), surroundings);
 }
 
 Layout LayOut(const RoutePictureInput& input, const PlacementJob& job) {
@@ -491,12 +336,12 @@ Layout LayOut(const RoutePictureInput& input, const PlacementJob& job) {
   return layout;
 }
 
-void WriteHead(Document& d, const RoutePictureInput& input) {
+void WriteHead(SvgDocument& d, const RoutePictureInput& input) {
   d << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
     << "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\""
     << Width << "\" height=\"" << Height << "\" viewBox=\"0 0 " << Width << " "
     << Height << "\">\n";
-  d << "<title>" << Escape(input.Program) << " route</title>\n";
+  d << "<title>" << SvgText(input.Program) << " route</title>\n";
   d << "<style type=\"text/css\">\n"
        "text { font-family: 'DejaVu Sans', sans-serif; fill: #000000; }\n"
        ".band { fill: #eeeeee; stroke: #bbbbbb; stroke-dasharray: 4 3; }\n"
@@ -525,7 +370,7 @@ void WriteHead(Document& d, const RoutePictureInput& input) {
 
 // The field, the band around it where places beyond the field are drawn,
 // the grid, the axes and their ticks.
-void WriteField(Document& d) {
+void WriteField(SvgDocument& d) {
   d << "<rect class=\"band\" x=\"" << BandLeft << "\" y=\"" << BandTop
     << "\" width=\"" << BandRight - BandLeft << "\" height=\""
     << BandBottom - BandTop << "\"/>\n";
@@ -569,61 +414,41 @@ void WriteField(Document& d) {
 }
 
 // The path in route order, with an arrow halfway along every move.
-void WritePath(Document& d, const Layout& layout) {
+void WritePath(SvgDocument& d, const Layout& layout) {
   d << "<polyline class=\"route\" points=\"";
   for (std::size_t s = 0; s < layout.Stops.size(); ++s)
     d << (s ? " " : "") << layout.Places[layout.Stops[s]].X << ","
       << layout.Places[layout.Stops[s]].Y;
   d << "\"/>\n<g class=\"arrow\">\n";
-  for (const Leg& leg : layout.Legs) {
-    const double dx = leg.X2 - leg.X1, dy = leg.Y2 - leg.Y1;
-    const double length = std::sqrt(dx * dx + dy * dy);
-    if (!(length >= 16)) continue;
-    const double ux = dx / length, uy = dy / length;
-    const double mx = leg.X1 + dx / 2, my = leg.Y1 + dy / 2;
-    d << "<polygon points=\"" << mx + 6 * ux << "," << my + 6 * uy << " "
-      << mx - 5 * ux - 4 * uy << "," << my - 5 * uy + 4 * ux << " "
-      << mx - 5 * ux + 4 * uy << "," << my - 5 * uy - 4 * ux << "\"/>\n";
-  }
+  for (const Segment& leg : layout.Legs) WriteArrow(d, leg, RouteArrow);
   d << "</g>\n";
 }
 
 // The leaders to the labels put away from their marks, the marks, the
 // labels.
-void WriteMarksAndLabels(Document& d, const Layout& layout) {
+void WriteMarksAndLabels(SvgDocument& d, const Layout& layout) {
   d << "<g class=\"leader\">\n";
-  for (const Label& label : layout.Labels) {
-    if (!label.Leader) continue;
-    const double x = std::clamp(label.X, label.At.X0, label.At.X1);
-    const double y = std::clamp(label.Y, label.At.Y0, label.At.Y1);
-    d << "<line x1=\"" << label.X << "\" y1=\"" << label.Y << "\" x2=\"" << x
-      << "\" y2=\"" << y << "\"/>\n";
-  }
+  for (const PlacedLabel& label : layout.Labels) WriteLeader(d, label);
   d << "</g>\n";
   d << "<g class=\"base\" id=\"mark-base\">" << layout.Marks[0].Svg << "</g>\n";
   for (int i = 1; i <= layout.Count; ++i)
     d << "<g class=\"mark\" id=\"mark-" << std::to_string(i) << "\">"
       << layout.Marks[static_cast<std::size_t>(i)].Svg << "</g>\n";
-  for (const Label& label : layout.Labels) {
-    d << "<g class=\"label\" id=\"" << label.Id << "\"><rect x=\""
-      << label.At.X0 << "\" y=\"" << label.At.Y0 << "\" width=\""
-      << label.At.X1 - label.At.X0 << "\" height=\""
-      << label.At.Y1 - label.At.Y0 << "\"/><text x=\""
-      << label.At.X0 + LabelPad << "\" y=\"" << label.At.Y0 + LabelBaseline
-      << "\">" << Escape(label.Text) << "</text></g>\n";
-  }
+  for (std::size_t i = 0; i < layout.Labels.size(); ++i)
+    WriteLabel(d, "label", layout.LabelIds[i], layout.Labels[i], LabelPad, LabelBaseline,
+               layout.LabelTexts[i]);
 }
 
-void WriteCaption(Document& d, const RoutePictureInput& input, const Layout& layout) {
-  std::string heading = Escape(input.Program);
+void WriteCaption(SvgDocument& d, const RoutePictureInput& input, const Layout& layout) {
+  std::string heading = SvgText(input.Program);
   if (!input.JobName.empty()) {
     std::string name = Cp866ToUtf8(
         std::string_view(input.JobName).substr(0, CaptionNameLength));
     if (input.JobName.size() > CaptionNameLength) name += "\u2026";
-    heading += " \u2014 job \u201C" + Escape(name) + "\u201D";
+    heading += " \u2014 job \u201C" + SvgText(name) + "\u201D";
   }
   heading += " \u2014 " + CountText(layout.Count);
-  std::string route = "Route: " + Escape(input.RouteName) + ", table travel " +
+  std::string route = "Route: " + SvgText(input.RouteName) + ", table travel " +
                       TravelText(input.Travel);
   if (input.GreedyTravel)
     route += " (greedy: " + TravelText(*input.GreedyTravel) + ")";
@@ -652,7 +477,7 @@ std::string RenderRoutePicture(const RoutePictureInput& input) {
   static const PlacementJob no_job;
   const PlacementJob& job = input.Job ? *input.Job : no_job;
   const Layout layout = LayOut(input, job);
-  Document d;
+  SvgDocument d;
   WriteHead(d, input);
   WriteField(d);
   WritePath(d, layout);

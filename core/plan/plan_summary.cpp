@@ -6,6 +6,7 @@
 #include "control_program.hpp"
 #include "cp866.hpp"
 #include "numbers.hpp"
+#include "shown_text.hpp"
 
 namespace pcb {
 
@@ -15,13 +16,7 @@ constexpr std::size_t LineWidth = ConsoleColumns - 1;
 constexpr std::size_t Indent = 4;
 
 std::string ElementCount(std::size_t n) {
-  const std::size_t last = n % 10, tens = n % 100;
-  const char* word = "элементов";
-  if (last == 1 && tens != 11)
-    word = "элемент";
-  else if (last >= 2 && last <= 4 && (tens < 12 || tens > 14))
-    word = "элемента";
-  return std::to_string(n) + " " + Cp(word);
+  return std::to_string(n) + " " + Cp(CountWord(n, "элемент", "элемента", "элементов"));
 }
 
 std::string PartName(const PlanSummaryInput& input, int part) {

@@ -88,14 +88,6 @@ std::vector<std::string> JobFileTexts(const Machine& machine, const PlacementJob
           ReportOf(machine, job, route, control_program)};
 }
 
-// "деталь", "детали", "деталей" for a count.
-std::string PartsWord(std::size_t n) {
-  const std::size_t last = n % 10, tens = n % 100;
-  if (last == 1 && tens != 11) return "деталь";
-  if (last >= 2 && last <= 4 && (tens < 12 || tens > 14)) return "детали";
-  return "деталей";
-}
-
 // The parts that need the board turned: not in this plan, so the operator
 // is told how many there are and which turn takes them (UTF-8), the
 // designators wrapped within the console's width.
@@ -109,7 +101,7 @@ std::string TurnedPartsText(const ImportedBoard& board) {
     }
   if (count == 0) return {};
   std::string text = "Не в плане, нужен другой поворот платы: " + std::to_string(count) +
-                     " " + PartsWord(count) + "\n";
+                     " " + std::string(CountWord(count, "деталь", "детали", "деталей")) + "\n";
   for (const auto& [turns, designators] : by_turns) {
     std::string line = "    ";
     line += TurnsText(turns);
@@ -148,87 +140,115 @@ std::string PlanName(const Machine& machine,
   return name;
 }
 
-int RunBoardPlan(Machine& machine, const RunOptions& options,
-                 Console& console, std::ostream& errors,
-                 std::ostream* failures) {
+namespace {
+
+// A board's plan as the run writes it: the board, its parts with their
+// designators, the split into jobs, the plan's NAME and its files.
+struct BoardPlanRun {
+  BoardOutcome Board;
+  std::vector<Element> Parts;
+  std::vector<std::string> Designators;
+  std::string Name;
+  std::vector<NamedPath> Files;
+  BoardPlan Plan;
+};
+
+// The board imported by --import's rules but for the count, and the plan's
+// names checked: each job's control program name must come back whole from
+// a typed line, and no file of the plan may be another one or an input.
+// Returns the faults, none when the board can be planned.
+std::vector<std::string> PrepareBoard(Machine& machine, const RunOptions& options,
+                                      BoardPlanRun& run) {
   const ImportOptions& import = *options.Import;
-  const std::string& directory = *options.PlanDirectory;
-  const auto refuse = [&](const std::vector<std::string>& lines) {
-    for (const std::string& line : lines) errors << line << '\n';
-    errors << machine.Name() << ": плата не импортирована\n";
-    return 2;
-  };
-
-  // The board, checked as a job's parts are but for their count.
-  machine.StartUp();
-  const BoardOutcome board = ImportBoard(import, machine);
-  if (!board.Board) return refuse(board.Errors);
-  std::vector<Element> parts;
-  std::vector<std::string> designators;
-  for (const ImportedPart& part : board.Board->Parts) {
-    parts.push_back(part.Element);
-    designators.push_back(part.Designator);
+  run.Board = ImportBoard(import, machine);
+  if (!run.Board.Board) return run.Board.Errors;
+  for (const ImportedPart& part : run.Board.Board->Parts) {
+    run.Parts.push_back(part.Element);
+    run.Designators.push_back(part.Designator);
   }
-  const int jobs = PlanJobCount(static_cast<int>(parts.size()));
-
-  // The names: each job's control program name must come back whole from a
-  // typed line, and no file of the plan may be another one or an input.
-  const std::string name = PlanName(machine, import);
+  const int jobs = PlanJobCount(static_cast<int>(run.Parts.size()));
+  run.Name = PlanName(machine, import);
   if (machine.NamedJob() &&
       (import.ProgramName.empty() ||
        import.ProgramName.size() + std::to_string(jobs).size() > MaxInputLine))
-    return refuse({"--name: для --plan нужно непустое имя, которое с номером задания "
-                   "не длиннее " + std::to_string(MaxInputLine) + " знаков"});
-  const std::vector<NamedPath> files = PlanFiles(directory, name, jobs);
-  if (const std::string clash = SameFileFault(files, RunInputs(options)); !clash.empty())
-    return refuse({clash});
-  for (const std::string& line : board.Notes) errors << line << '\n';
+    return {"--name: для --plan нужно непустое имя, которое с номером задания "
+            "не длиннее " + std::to_string(MaxInputLine) + " знаков"};
+  run.Files = PlanFiles(*options.PlanDirectory, run.Name, jobs);
+  if (const std::string clash = SameFileFault(run.Files, RunInputs(options)); !clash.empty())
+    return {clash};
+  return {};
+}
 
-  const BoardPlan plan = PlanBoard(board.BaseHole, parts);
-  bool kept = true;
+// Every job's files and the overview, into the directory (created when
+// missing).  A file that cannot be written is named and the others are
+// written; false when any could not be.
+bool WritePlanFiles(const Machine& machine, const RunOptions& options, const BoardPlanRun& run,
+                    Console& console, std::ostream* failures) {
+  const std::string& directory = *options.PlanDirectory;
   std::error_code error;
   std::filesystem::create_directories(directory, error);
   if (error) {
     NameFailure(console, failures,
                 "Cannot create plan directory " + directory + ": " + error.message());
-    kept = false;
-  } else {
-    const auto keep = [&](const char* what, const std::string& path, const std::string& bytes) {
-      console.Flush();
-      const std::string failure = ReplaceFile(path, bytes);
-      if (failure.empty()) return;
-      NameWriteFailure(console, failures, what, path, failure);
-      kept = false;
-    };
-    for (int k = 1; k <= jobs; ++k) {
-      const BoardJob& planned = plan.Jobs[static_cast<std::size_t>(k - 1)];
-      const PlacementJob job = PlannedJob(machine, board, import, planned, k);
-      const std::vector<std::string> texts =
-          JobFileTexts(machine, job, PlannedRoute(job, planned), options.Format);
-      for (std::size_t f = 0; f < texts.size(); ++f)
-        keep(JobFileKinds[f], files[static_cast<std::size_t>(k - 1) * 4 + f].Path, texts[f]);
-    }
-    PlanPictureInput overview;
-    overview.Program = machine.Name();
-    overview.BoardName = name;
-    overview.BaseHole = &board.BaseHole;
-    overview.Parts = &parts;
-    overview.Plan = &plan;
-    overview.Designators = designators;
-    keep("plan picture", files.back().Path, RenderPlanPicture(overview));
+    return false;
   }
+  bool kept = true;
+  const auto keep = [&](const char* what, const std::string& path, const std::string& bytes) {
+    console.Flush();
+    const std::string failure = ReplaceFile(path, bytes);
+    if (failure.empty()) return;
+    NameWriteFailure(console, failures, what, path, failure);
+    kept = false;
+  };
+  for (std::size_t k = 0; k < run.Plan.Jobs.size(); ++k) {
+    const BoardJob& planned = run.Plan.Jobs[k];
+    const PlacementJob job =
+        PlannedJob(machine, run.Board, *options.Import, planned, static_cast<int>(k + 1));
+    const std::vector<std::string> texts =
+        JobFileTexts(machine, job, PlannedRoute(job, planned), options.Format);
+    for (std::size_t f = 0; f < texts.size(); ++f)
+      keep(JobFileKinds[f], run.Files[k * 4 + f].Path, texts[f]);
+  }
+  PlanPictureInput overview;
+  overview.Program = machine.Name();
+  overview.BoardName = run.Name;
+  overview.BaseHole = &run.Board.BaseHole;
+  overview.Parts = &run.Parts;
+  overview.Plan = &run.Plan;
+  overview.Designators = run.Designators;
+  keep("plan picture", run.Files.back().Path, RenderPlanPicture(overview));
+  return kept;
+}
 
-  // The summary: the jobs, the totals against the plain split, the parts of
-  // another turn, and how each job is run.
+// The summary: the jobs, the totals against the plain split, how each job
+// is run, and the parts of another turn (code page 866).
+std::string PlanSummary(const Machine& machine, const BoardPlanRun& run) {
   PlanSummaryInput summary;
-  summary.Plan = &plan;
-  summary.PlainTravel = PlanPlainSplit(board.BaseHole, parts).Travel;
-  summary.Designators = designators;
+  summary.Plan = &run.Plan;
+  summary.PlainTravel = PlanPlainSplit(run.Board.BaseHole, run.Parts).Travel;
+  summary.Designators = run.Designators;
   summary.Program = machine.Name();
-  for (int k = 0; k < jobs; ++k)
-    summary.JobFiles.push_back(files[static_cast<std::size_t>(k) * 4].Path);
-  console.Write(PlanSummaryText(summary));
-  console.Write(Cp(TurnedPartsText(*board.Board)));
+  for (std::size_t k = 0; k < run.Plan.Jobs.size(); ++k)
+    summary.JobFiles.push_back(run.Files[k * 4].Path);
+  return PlanSummaryText(summary) + Cp(TurnedPartsText(*run.Board.Board));
+}
+
+}  // namespace
+
+int RunBoardPlan(Machine& machine, const RunOptions& options, Console& console,
+                 std::ostream& errors, std::ostream* failures) {
+  machine.StartUp();
+  BoardPlanRun run;
+  if (const std::vector<std::string> faults = PrepareBoard(machine, options, run);
+      !faults.empty()) {
+    for (const std::string& line : faults) errors << line << '\n';
+    errors << machine.Name() << ": плата не импортирована\n";
+    return 2;
+  }
+  for (const std::string& line : run.Board.Notes) errors << line << '\n';
+  run.Plan = PlanBoard(run.Board.BaseHole, run.Parts);
+  const bool kept = WritePlanFiles(machine, options, run, console, failures);
+  console.Write(PlanSummary(machine, run));
   console.Flush();
   return kept ? 0 : 1;
 }
