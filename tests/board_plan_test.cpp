@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "plan_bound.hpp"
-#include "shortest_route.hpp"
 #include "route_order.hpp"
+#include "shortest_route.hpp"
 #include "table_travel.hpp"
 
 namespace pcb {

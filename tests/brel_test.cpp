@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "report_bitmap.hpp"
-#include "run_harness.hpp"
 #include "control_program.hpp"
-#include "route_order.hpp"
 #include "cp866.hpp"
+#include "report_bitmap.hpp"
+#include "route_order.hpp"
+#include "run_harness.hpp"
 
 namespace pcb::brel {
 namespace {

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "psf.hpp"
 #include "console.hpp"
 #include "cp866.hpp"
 #include "graphics_screen.hpp"
 #include "program_starter.hpp"
+#include "psf.hpp"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include <cmath>
 
 #include "brel_machine.hpp"
+#include "cp866.hpp"
 #include "dialogue.hpp"
-#include "melkan_machine.hpp"
 #include "example_jobs.hpp"
+#include "melkan_machine.hpp"
+#include "numbers.hpp"
 #include "run_harness.hpp"
 #include "vastor_machine.hpp"
-#include "cp866.hpp"
-#include "numbers.hpp"
 
 namespace pcb {
 namespace {

@@ -10,21 +10,21 @@
 #include <vector>
 
 #include "brel_machine.hpp"
+#include "console.hpp"
+#include "control_program.hpp"
+#include "correction_loop.hpp"
+#include "cp866.hpp"
 #include "csv.hpp"
 #include "footprint_pads.hpp"
-#include "melkan_machine.hpp"
-#include "control_program.hpp"
 #include "greedy_route.hpp"
-#include "table_travel.hpp"
-#include "run_harness.hpp"
-#include "vastor_machine.hpp"
-#include "text_file.hpp"
-#include "console.hpp"
-#include "correction_loop.hpp"
+#include "melkan_machine.hpp"
+#include "numbers.hpp"
 #include "route_listing.hpp"
 #include "route_order.hpp"
-#include "cp866.hpp"
-#include "numbers.hpp"
+#include "run_harness.hpp"
+#include "table_travel.hpp"
+#include "text_file.hpp"
+#include "vastor_machine.hpp"
 
 namespace pcb {
 namespace {

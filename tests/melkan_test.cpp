@@ -5,11 +5,11 @@
 
 #include <vector>
 
-#include "report_bitmap.hpp"
-#include "run_harness.hpp"
 #include "control_program.hpp"
-#include "route_order.hpp"
 #include "cp866.hpp"
+#include "report_bitmap.hpp"
+#include "route_order.hpp"
+#include "run_harness.hpp"
 
 namespace pcb::melkan {
 namespace {
@@ -181,7 +181,6 @@ TEST(Melkan, CorrectsTheBaseHoleWhenThereIsNoIc) {
 
 номер м/с   по X  по Y  угол установки   номера карманов ИМС    контроль наличия
 
-
 Есть ли ошибка в параметрах установки микросхем? (0-нет, 1-да)Введите координаты
  микросхемы No0 по оси X : Введите координаты микросхемы No0 по оси X : Введите 
 координаты микросхемы No0 по оси Y : Микросхема расположена ключом вверх (0) или
@@ -192,10 +191,8 @@ TEST(Melkan, CorrectsTheBaseHoleWhenThereIsNoIc) {
 
 номер м/с   по X  по Y  угол установки   номера карманов ИМС    контроль наличия
 
-
 Есть ли ошибка в параметрах установки микросхем? (0-нет, 1-да)      Оптимизирова
 нный путь координатного стола
-
 
 01X001250Y000000
 Длина оптимизированного пути :      0

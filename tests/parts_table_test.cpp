@@ -10,8 +10,8 @@
 #include "brel_machine.hpp"
 #include "csv.hpp"
 #include "melkan_machine.hpp"
-#include "vastor_machine.hpp"
 #include "numbers.hpp"
+#include "vastor_machine.hpp"
 
 namespace pcb {
 namespace {

@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "run_harness.hpp"
-#include "graphics_screen.hpp"
 #include "console.hpp"
 #include "cp866.hpp"
+#include "graphics_screen.hpp"
+#include "run_harness.hpp"
 
 namespace pcb {
 namespace {

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "console.hpp"
+#include "cp866.hpp"
 #include "greedy_route.hpp"
-#include "table_travel.hpp"
 #include "route_listing.hpp"
 #include "route_order.hpp"
-#include "cp866.hpp"
+#include "table_travel.hpp"
 
 namespace pcb {
 namespace {

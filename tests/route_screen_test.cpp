@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "run_harness.hpp"
-#include "program_starter.hpp"
-#include "graphics_screen.hpp"
 #include "console.hpp"
 #include "control_program.hpp"
-#include "route_order.hpp"
 #include "cp866.hpp"
+#include "graphics_screen.hpp"
+#include "program_starter.hpp"
+#include "route_order.hpp"
+#include "run_harness.hpp"
 
 namespace pcb {
 namespace {
@@ -17,8 +17,16 @@ namespace {
 class ChipMachine final : public Machine {
  public:
   explicit ChipMachine(int pitch)
-      : Machine({.Name = "chip", .OrderPitch = pitch, .ReportFileName = "test.bmp",
-                 .CompletionMessage = "done"}) {}
+      : Machine({.Name = "chip",
+                 .Purpose = "",
+                 .NamedJob = false,
+                 .TableTitle = "",
+                 .TableHeader = "",
+                 .CorrectionQuestion = "",
+                 .OrderPitch = pitch,
+                 .ReportFileName = "test.bmp",
+                 .CompletionMessage = "done",
+                 .PictureMarks = MarkShape::Chip}) {}
   void WriteAnswers(const PlacementJob&, JobAnswers&) const override {}
   void AskJob(ConsoleDialog&, PlacementJob&) override {}
   std::string TableRow(const PlacementJob&, int) const override { return {}; }

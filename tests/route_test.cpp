@@ -1,6 +1,6 @@
-#include "job_builder.hpp"
 #include "console.hpp"
 #include "greedy_route.hpp"
+#include "job_builder.hpp"
 #include "route_listing.hpp"
 #include "route_order.hpp"
 #include "table_travel.hpp"

@@ -17,11 +17,11 @@
 #include <sstream>
 
 #include "command_run.hpp"
-#include "job.hpp"
-#include "placement_run.hpp"
 #include "console.hpp"
 #include "cp866.hpp"
 #include "graphics_screen.hpp"
+#include "job.hpp"
+#include "placement_run.hpp"
 #include "program_starter.hpp"
 
 namespace pcb::testing {

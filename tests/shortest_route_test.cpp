@@ -6,13 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include "cp866.hpp"
+#include "greedy_route.hpp"
 #include "route_bound.hpp"
-#include "route_programme.hpp"
 #include "route_listing.hpp"
 #include "route_order.hpp"
+#include "route_programme.hpp"
 #include "table_travel.hpp"
-#include "greedy_route.hpp"
-#include "cp866.hpp"
 
 #include <algorithm>
 #include <cfloat>

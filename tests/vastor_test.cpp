@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "report_bitmap.hpp"
-#include "run_harness.hpp"
-#include "graphics_screen.hpp"
 #include "console.hpp"
-#include "control_program.hpp"
-#include "route_order.hpp"
 #include "console_limits.hpp"
+#include "control_program.hpp"
 #include "cp866.hpp"
+#include "graphics_screen.hpp"
+#include "report_bitmap.hpp"
+#include "route_order.hpp"
+#include "run_harness.hpp"
 
 namespace pcb::vastor {
 namespace {

@@ -1,7 +1,7 @@
 #include "console.hpp"
 
-#include "cp866.hpp"
 #include "console_limits.hpp"
+#include "cp866.hpp"
 
 #include <poll.h>
 #include <unistd.h>

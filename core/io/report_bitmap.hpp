@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "job.hpp"
 #include "console.hpp"
 #include "cp866.hpp"
 #include "graphics_screen.hpp"
+#include "job.hpp"
 #include "program_starter.hpp"
 
 namespace pcb {

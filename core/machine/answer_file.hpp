@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "csv.hpp"
-#include "shown_text.hpp"
 #include "dialogue.hpp"
+#include "shown_text.hpp"
 
 namespace pcb {
 

@@ -12,7 +12,6 @@
 
 #include "label_placement.hpp"
 #include "svg.hpp"
-#include "utf8.hpp"
 
 namespace pcb {
 

@@ -1,7 +1,7 @@
 #include "sdl_screen.hpp"
 
-#include "cp866.hpp"
 #include "console.hpp"
+#include "cp866.hpp"
 #include "graphics_screen.hpp"
 
 #include <SDL.h>
