@@ -10,7 +10,9 @@
 #include "brel_machine.hpp"
 #include "cp866.hpp"
 #include "dialogue.hpp"
+#include "console_limits.hpp"
 #include "example_jobs.hpp"
+#include "machines.hpp"
 #include "melkan_machine.hpp"
 #include "numbers.hpp"
 #include "run_harness.hpp"
@@ -283,6 +285,58 @@ TEST(SavedJob, NamesTheDesignatorsOfAnImportedJob) {
             "0   # микросхема 1 (U3): ключ вверх (0) или вниз (1)\n"
             "0   # есть ли ошибка (0 — нет, 1 — да)\n"
             "\n\n");
+}
+
+// The longest designator an import takes, with the longest answers of
+// every question (an import takes whole pockets 1..99 and orientations,
+// kinds and presence checks of 0 or 1), keeps each line of
+// the saved job within a typed line, so that the comments come back whole
+// also through standard input; control characters of a designator reach
+// the file as "?".
+TEST(SavedJob, KeepsEveryLineWithinATypedLine) {
+  const double longest = -2.2250738585072014e-308;  // 24 characters
+  for (const testing::TestedMachine& tested : testing::TestedMachines()) {
+    for (const double kind : {0.0, 1.0}) {
+      PlacementJob job;
+      job.ElementCount = MaxElements;
+      job.ProgramName = "P";
+      job.TableCircle = 2;
+      for (int i = 0; i <= MaxElements; ++i) {
+        Element& e = job.Elements[static_cast<std::size_t>(i)];
+        for (double* field : {&e.X, &e.Y, &e.IcCode, &e.LeadDiameter, &e.HoleSpacing,
+                              &e.BodyDiameter, &e.InsertMethod})
+          *field = longest;
+        e.KeyOrientation = e.Rotation = e.PresenceCheck = 1;
+        e.FirstPocket = e.LastPocket = 99;
+        e.ElementKind = kind;
+        job.Designators[static_cast<std::size_t>(i)] = std::string(MaxDesignatorCharacters, 'W');
+      }
+      const std::string saved = SavedJob(*tested.Make(), job);
+      std::size_t begin = 0;
+      for (std::size_t end; (end = saved.find('\n', begin)) != std::string::npos; begin = end + 1)
+        EXPECT_LE(Utf8ToCp866(saved.substr(begin, end - begin)).size(), MaxInputLine)
+            << tested.Name << ": " << saved.substr(begin, end - begin);
+    }
+  }
+  PlacementJob job;
+  job.ElementCount = 1;
+  job.Designators[1] = "U\x1b[2J\a1";
+  EXPECT_NE(SavedJob(brel::BrelMachine(), job).find("# микросхема 1 (U?[2J?1): X\n"),
+            std::string::npos);
+}
+
+// The program name of a job file goes into the control program and onto
+// the console: its control characters as "?", nothing raw reaches either.
+TEST(JobFile, ShowsTheControlCharactersOfAProgramNameHarmlessly) {
+  vastor::VastorMachine vastor;
+  const std::string job =
+      "PL\x1b[2JATA\a\n0   # количество элементов\n10 20   # базовое отверстие: X Y\n"
+      "2   # номер окружности стола\n0   # есть ли ошибка (0 — нет, 1 — да)\n\n\n";
+  const auto result = RunJobFile(vastor, job, {"--program", "p.prg", "--program-format", "unix"});
+  ASSERT_EQ(result.run.status, 0) << result.errors;
+  EXPECT_EQ(result.files.at("p.prg"), "ИPL?[2JATA?\n01X01000Y02000S2\n");
+  EXPECT_EQ(result.run.output.find('\x1b'), std::string::npos);
+  EXPECT_EQ(result.run.output.find('\a'), std::string::npos);
 }
 
 // A saved job edited by hand and read with --job: a valid change is taken,

@@ -329,6 +329,18 @@ TEST(ImportJob, RefusesAJobWithOneMessagePerFault) {
       {"a melkan base hole outside the field", melkan, WithBaseHole(Options(), 10, 250.01),
        "Ref,Val,X,Y,Rot\nU1,a,1,1,0\n", melkan_parts,
        {"--base-hole: (10, 250.01) лежит вне поля 0..250: строка базы его не вместит"}},
+      {"a brel base hole left of and below the field", brel, WithBaseHole(Options(), -5000, 0),
+       "Ref,Val,X,Y,Rot\nU1,a,60,10,0\n", brel_parts,
+       {"--base-hole: (-5000, 0) лежит вне поля 0..250: строка базы его не вместит"}},
+      {"a brel base hole far below the field", brel, WithBaseHole(Options(), 0, -1e20),
+       "Ref,Val,X,Y,Rot\nU1,a,60,10,0\n", brel_parts,
+       {"--base-hole: (0, -1e+20) лежит вне поля 0..250: строка базы его не вместит"}},
+      {"a designator longer than a line of the saved job holds", brel, Options(),
+       "Ref,Val,X,Y,Rot\nU1234567890123456789012345678901234567890,a,1,1,0\n"
+       "U123456789012345678901234567890123456789,a,2,2,0\n",
+       brel_parts,
+       {"pos:2: U123456789012345678901234567890123456789…: обозначение длиннее 40 знаков: строка "
+        "сохранённого задания его не вместит"}},
       {"vastor's table circle is a whole number", vastor, WithTableCircle(Options(), 2.5),
        "Ref,Package,X,Y,Rot\nW1,w,1,1,0\n",
        "Package,LeadDiameter,HoleSpacing,ElementKind,BodyDiameter,InsertMethod\nw,1,20,1,,1\n",

@@ -309,9 +309,9 @@ TEST(RunBoardPlan, RefusesBeforeWritingAnything) {
   }
 }
 
-// A plan whose files cannot all be written: each one named, the others
-// written, no temporary file left, status 1; a plan file over an input is
-// refused.
+// A plan whose files cannot all be written: the file named, nothing put
+// in place (the directory as it was), status 1 and the console says so; a
+// plan file over an input is refused.
 TEST(RunBoardPlan, NamesTheFilesItCannotWrite) {
   vastor::VastorMachine vastor;
   const Arguments board = {"--import", Example("board.pos"), "--parts",
@@ -334,6 +334,9 @@ TEST(RunBoardPlan, NamesTheFilesItCannotWrite) {
             std::string::npos);
   EXPECT_NE(blocked.run.output.find("Cannot write control program file plan/PLATA-1.prg: "),
             std::string::npos);
+  EXPECT_NE(blocked.run.output.find("План не записан: каталог plan оставлен как был.\n"),
+            std::string::npos);
+  EXPECT_EQ(blocked.run.output.find("Запуск заданий"), std::string::npos);
   // The directory is a file.
   const auto no_directory = RunWithArguments(
       vastor, with({"--plan", "plan"}), "",
@@ -362,6 +365,8 @@ TEST(RunBoardPlan, NamesItsFiles) {
   options.PositionsFile = "boards/retro.board.pos";
   options.ProgramName = Cp("ПЛАТА/2\tA");
   EXPECT_EQ(PlanName(brel, options), "retro.board");
+  options.PositionsFile = "boards/re\x1btro\n.pos";
+  EXPECT_EQ(PlanName(brel, options), "re_tro_");
   EXPECT_EQ(PlanName(vastor, options), "ПЛАТА_2_A");
   const std::vector<NamedPath> files = PlanFiles("out/", "B", 2);
   std::vector<std::string> paths;

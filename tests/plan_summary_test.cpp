@@ -66,11 +66,28 @@ TEST(PlanSummary, JobFilesAreQuotedForTheShellWhereTheyNeedIt) {
       {"$(rm -rf x);`y`*.job", "'$(rm -rf x);`y`*.job'"},
       {"план/x.job", "'план/x.job'"},
       {"", "''"},
+      // What the console cannot show, in the escapes of $'...': a control
+      // character, a byte that is not UTF-8, a character code page 866 has
+      // not; quotes and backslashes escaped there too.
+      {"pl\x1b[2Jan\a/x.job", "$'pl\\x1b[2Jan\\x07/x.job'"},
+      {"a\nb'c\\/x.job", "$'a\\x0ab\\'c\\\\/x.job'"},
+      {"\xb5/x.job", "$'\\xb5/x.job'"},
+      {"\xe2\x82\xac\xf0\x9f\x98\x80 план/x.job", "$'\\u20ac\\U0001f600 план/x.job'"},
   };
   for (const auto& [file, word] : cases) {
     const std::string text = Summary(BoardPlan{}, 0, {}, {file});
     EXPECT_EQ(text.substr(text.find("brel")), "brel --route shortest --job " + word + "\n") << file;
   }
+}
+
+// Designators with control characters reach the console as "?".
+TEST(PlanSummary, ShowsTheControlCharactersOfADesignatorHarmlessly) {
+  BoardPlan plan;
+  plan.Jobs.push_back({{0, 1}, 10});
+  plan.Travel = 10;
+  const std::string text = Summary(plan, 10, {"U\x1b[31m1", "R\a2"}, {});
+  EXPECT_EQ(text.substr(0, text.find("Общая")),
+            "Задание  1: 2 элемента, длина пути     10\n    U?[31m1 R?2\n");
 }
 
 }  // namespace

@@ -66,10 +66,10 @@ class BoardReader {
     board_.Errors.insert(board_.Errors.end(), table.Errors.begin(), table.Errors.end());
     if (positions.HeaderFound) {
       if (table.UsesPackage && !positions.HasPackage)
-        faults_.Add(0, "нет столбца Package, по которому " + options_.PartsFile +
+        faults_.Add(0, "нет столбца Package, по которому " + Shown(options_.PartsFile, ShownWhole) +
                            " выбирает детали");
       if (table.UsesValue && !positions.HasValue)
-        faults_.Add(0, "нет столбца Val, по которому " + options_.PartsFile +
+        faults_.Add(0, "нет столбца Val, по которому " + Shown(options_.PartsFile, ShownWhole) +
                            " выбирает детали");
     }
     std::vector<bool> matched(table.Rows.size(), false);
@@ -120,7 +120,7 @@ class BoardReader {
   void Chosen(const PositionRow& row, const std::vector<const PartsRow*>& rows) {
     const std::string ref = Shown(row.Designator) + ": ";
     if (rows.size() > 1) {
-      faults_.Add(row.Line, ref + "её выбирают несколько строк " + options_.PartsFile + ": " +
+      faults_.Add(row.Line, ref + "её выбирают несколько строк " + Shown(options_.PartsFile, ShownWhole) + ": " +
                                 std::to_string(rows[0]->Line) + " и " +
                                 std::to_string(rows[1]->Line));
       return;
@@ -140,6 +140,12 @@ class BoardReader {
     }
     if (!IsUtf8(row.Designator)) {
       faults_.Add(row.Line, ref + "обозначение не в кодировке UTF-8");
+      return;
+    }
+    if (Characters(row.Designator) > MaxDesignatorCharacters) {
+      faults_.Add(row.Line, ref + "обозначение длиннее " +
+                                std::to_string(MaxDesignatorCharacters) +
+                                " знаков: строка сохранённого задания его не вместит");
       return;
     }
     Place(row, *rows[0], part.Element);

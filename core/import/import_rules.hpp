@@ -22,12 +22,12 @@ struct ImportAttribute {
   bool (*AskedFor)(const Element&) = nullptr;
 };
 
-// Where the base hole of an imported job must lie.
+// Where the base hole of an imported job must lie: always within the field
+// (the base line's fields hold no more), and for some machines also
+// left of and below every element.
 enum class BaseHoleRule {
-  // Within the field: the base line's fields hold no more.
   InField,
-  // Left of and below every element: the return line moves the table only
-  // to the left and down.
+  // The return line moves the table only to the left and down.
   LeftOfAndBelowTheElements,
 };
 

@@ -54,12 +54,14 @@ void CheckBaseHole(const Element& base, const ImportOptions& options,
   hole += ", ";
   hole += ShownLength(base.Y);
   hole += ")";
-  if (rules.BaseHole == BaseHoleRule::InField) {
-    if (!InField(base.X) || !InField(base.Y))
-      errors.push_back("--base-hole: " + hole +
-                       " лежит вне поля 0..250: строка базы его не вместит");
+  // Every control program writes the base hole in fields that hold the
+  // field's 0..250 and no more.
+  if (!InField(base.X) || !InField(base.Y)) {
+    errors.push_back("--base-hole: " + hole +
+                     " лежит вне поля 0..250: строка базы его не вместит");
     return;
   }
+  if (rules.BaseHole == BaseHoleRule::InField) return;
   FaultList faults(options.PositionsFile);
   for (const ImportedPart& part : parts) {
     if (base.X <= part.Element.X && base.Y <= part.Element.Y) continue;
@@ -73,7 +75,7 @@ void CheckBaseHole(const Element& base, const ImportOptions& options,
 }
 
 std::string LeftOutLine(const ImportOptions& options, const LeftOutPart& part) {
-  std::string line = options.PositionsFile + ":" + std::to_string(part.Line) + ": " +
+  std::string line = Shown(options.PositionsFile, ShownWhole) + ":" + std::to_string(part.Line) + ": " +
                      Shown(part.Designator) + ": ";
   if (part.Reason == LeftOutReason::AngleOfAnotherTurn) {
     line += "угол " + ShortestForm(part.Angle);
@@ -86,7 +88,7 @@ std::string LeftOutLine(const ImportOptions& options, const LeftOutPart& part) {
   }
   line += "нет в таблице деталей, пропущена";
   if (part.NearRowLine != 0)
-    line += "; похожа строка " + options.PartsFile + ":" + std::to_string(part.NearRowLine) +
+    line += "; похожа строка " + Shown(options.PartsFile, ShownWhole) + ":" + std::to_string(part.NearRowLine) +
             " (" + part.NearDifference + ")";
   return line;
 }
@@ -185,7 +187,7 @@ BoardOutcome ImportBoardFromTexts(const ImportOptions& options,
     if (part.Reason != LeftOutReason::OtherSide)
       outcome.Notes.push_back(LeftOutLine(options, part));
   for (const int line : board.RowsMatchingNothing)
-    outcome.Notes.push_back(options.PartsFile + ":" + std::to_string(line) +
+    outcome.Notes.push_back(Shown(options.PartsFile, ShownWhole) + ":" + std::to_string(line) +
                             ": строка не подходит ни одной детали платы");
   outcome.Notes.push_back(SummaryLine(machine, options, board));
   outcome.Board = std::move(board);

@@ -18,6 +18,7 @@
 
 #include "console.hpp"
 #include "cp866.hpp"
+#include "shown_text.hpp"
 
 namespace pcb {
 
@@ -298,7 +299,7 @@ void NameWriteFailure(Console& console, std::ostream* also,
                       std::string_view what, const std::string& path,
                       const std::string& reason) {
   NameFailure(console, also,
-              "Cannot write " + std::string(what) + " file " + path + ": " + reason);
+              "Cannot write " + std::string(what) + " file " + Shown(path, ShownWhole) + ": " + reason);
 }
 
 void NameFailure(Console& console, std::ostream* also, const std::string& line) {

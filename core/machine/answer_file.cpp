@@ -75,7 +75,7 @@ bool AnswerFile::Next(std::string_view& line) {
 }
 
 void AnswerFile::Fault(int line, const std::string& what) const {
-  throw AnswerFileFault(file_ + (line > 0 ? ":" + std::to_string(line) : "") +
+  throw AnswerFileFault(Shown(file_, ShownWhole) + (line > 0 ? ":" + std::to_string(line) : "") +
                         ": " + what);
 }
 
@@ -112,7 +112,9 @@ std::string AnswerFile::TextLine() {
   std::string_view line;
   if (!Next(line))
     Fault(0, "файл закончился раньше задания: нет имени программы");
-  return AsTyped(line);
+  // A text of the file goes into the control program and onto the
+  // console: its control characters as "?".
+  return AsTyped(Shown(line, ShownWhole));
 }
 
 void AnswerFile::NotTaken(std::string_view label, std::string_view text,

@@ -4,13 +4,14 @@
 
 #include "cp866.hpp"
 #include "job_file.hpp"
+#include "shown_text.hpp"
 
 namespace pcb {
 
 ElementLabels::ElementLabels(std::string_view kind, int number,
                              std::string_view designator)
     : subject_(std::string(kind) + " " + std::to_string(number)) {
-  if (!designator.empty()) subject_ += " (" + std::string(designator) + ")";
+  if (!designator.empty()) subject_ += " (" + Shown(designator, ShownWhole) + ")";
 }
 
 std::string ElementLabels::operator()(std::string_view question) const {

@@ -21,7 +21,8 @@ inline constexpr std::string_view CorrectionLabel =
     "есть ли ошибка (0 — нет, 1 — да)";
 
 // The labels of one element's questions: "микросхема 1: X", and with the
-// designator of a part from the board's design "микросхема 1 (U3): X".
+// designator of a part from the board's design "микросхема 1 (U3): X" (its
+// control characters as "?").
 class ElementLabels {
  public:
   ElementLabels(std::string_view kind, int number,

@@ -3,12 +3,18 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 namespace pcb {
 
 inline constexpr int MaxElements = 20;
+
+// The longest designator of an imported element, in characters: a line of
+// the saved job ("30.48   # микросхема 20 (U3): X") holds it with the
+// longest answer and question within the 126 characters of a typed line.
+inline constexpr std::size_t MaxDesignatorCharacters = 40;
 
 // One entry of the element table.  Every answer is kept as typed; which
 // fields a machine uses is its own business.

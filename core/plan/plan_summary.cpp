@@ -7,6 +7,7 @@
 #include "cp866.hpp"
 #include "numbers.hpp"
 #include "shown_text.hpp"
+#include "utf8.hpp"
 
 namespace pcb {
 
@@ -22,7 +23,7 @@ std::string ElementCount(std::size_t n) {
 std::string PartName(const PlanSummaryInput& input, int part) {
   const auto index = static_cast<std::size_t>(part);
   if (index < input.Designators.size() && !input.Designators[index].empty())
-    return Cp(input.Designators[index]);
+    return Cp(Shown(input.Designators[index], ShownWhole));
   return std::to_string(part + 1);
 }
 
@@ -39,18 +40,68 @@ void AddWrapped(std::string& text, const std::vector<std::string>& names) {
   if (!line.empty()) text += line + "\n";
 }
 
+// True when the shell takes the character literally outside quotes.
+bool Literal(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+         std::string_view("._-+,=:@%/").find(c) != std::string_view::npos;
+}
+
+// A character of the word that the console cannot show as it is: a control
+// character, a byte that is not UTF-8, or one that code page 866 has not.
+bool Unshowable(std::string_view word, std::size_t at, std::size_t length) {
+  if (length == 0) return true;
+  const auto c = static_cast<unsigned char>(word[at]);
+  if (c < 0x20 || c == 0x7F) return true;
+  return length > 1 && Utf8ToCp866(word.substr(at, length)) == "?";
+}
+
+// The word in the escapes of $'...': \xHH for a byte, \uHHHH or
+// \UHHHHHHHH for a character the console cannot show.
+std::string Escaped(std::string_view word) {
+  static constexpr char Hex[] = "0123456789abcdef";
+  std::string escaped = "$'";
+  for (std::size_t at = 0; at < word.size();) {
+    const std::size_t length = Utf8Length(word, at);
+    if (!Unshowable(word, at, length)) {
+      const char c = word[at];
+      if (c == '\'' || c == '\\') escaped += '\\';
+      escaped.append(word.substr(at, length));
+      at += length;
+      continue;
+    }
+    if (length <= 1) {
+      const auto byte = static_cast<unsigned char>(word[at]);
+      escaped += std::string("\\x") + Hex[byte >> 4] + Hex[byte & 15];
+      ++at;
+      continue;
+    }
+    char32_t code = static_cast<unsigned char>(word[at]) & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k)
+      code = (code << 6) | (static_cast<unsigned char>(word[at + k]) & 0x3F);
+    const int digits = code > 0xFFFF ? 8 : 4;
+    escaped += digits == 8 ? "\\U" : "\\u";
+    for (int d = digits - 1; d >= 0; --d) escaped += Hex[(code >> (4 * d)) & 15];
+    at += length;
+  }
+  return escaped + "'";
+}
+
 // A word for the shell: as it is when it holds only ASCII characters that
-// the shell takes literally, else in single quotes (so that a character
-// that code page 866 shows as "?" stays literal too).
+// the shell takes literally; in single quotes when the console can show it
+// as it is; otherwise in the escapes of $'...' (bash, zsh, ksh), so that
+// the command runs as printed and no control character reaches the
+// terminal.
 std::string ShellWord(const std::string& word) {
   bool plain = !word.empty();
-  for (const char c : word) {
-    const bool literal = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                         (c >= '0' && c <= '9') ||
-                         std::string_view("._-+,=:@%/").find(c) != std::string_view::npos;
-    plain = plain && literal;
+  bool showable = true;
+  for (std::size_t at = 0; at < word.size();) {
+    const std::size_t length = Utf8Length(word, at);
+    plain = plain && Literal(word[at]);
+    showable = showable && !Unshowable(word, at, length);
+    at += length == 0 ? 1 : length;
   }
   if (plain) return word;
+  if (!showable) return Escaped(word);
   std::string quoted = "'";
   for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return quoted + "'";

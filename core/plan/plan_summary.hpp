@@ -35,7 +35,10 @@ struct PlanSummaryInput {
 // Travels are rounded to whole numbers in six columns as the path length
 // line has them, the saving in per cent with one decimal (0 when the plain
 // split travels 0).  A file name with anything but ASCII letters, digits
-// and "._-+,=:@%/" is quoted for the shell.
+// and "._-+,=:@%/" is quoted for the shell: in single quotes, or in the
+// escapes of $'...' where it holds a control character, a byte that is not
+// UTF-8 or a character that code page 866 has not.  Designators are shown
+// with their control characters as "?".
 std::string PlanSummaryText(const PlanSummaryInput& input);
 
 }  // namespace pcb

@@ -71,7 +71,9 @@ void TakeChoice(std::string_view name, const std::string& value,
 void TakeProgramName(std::string_view name, const std::string& value, OptionValues& values) {
   // The name as a typed line would give it: one line of at most the line
   // input's characters.
-  const std::string cp866 = Utf8ToCp866(value);
+  // Its control characters (which would reach the console and the
+  // control program) as "?".
+  const std::string cp866 = Utf8ToCp866(Shown(value, ShownWhole));
   if (value.find_first_of("\r\n") != std::string::npos)
     RefuseValue(name, value, "имя должно быть одной строкой", values);
   else if (cp866.size() > MaxInputLine)

@@ -3,6 +3,8 @@
 #include "plan_run.hpp"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <system_error>
@@ -12,13 +14,14 @@
 #include "console_limits.hpp"
 #include "control_program.hpp"
 #include "cp866.hpp"
-#include "csv.hpp"
+#include "directory_replace.hpp"
 #include "file_replace.hpp"
 #include "graphics_screen.hpp"
 #include "greedy_route.hpp"
 #include "job_file.hpp"
 #include "machine_import.hpp"
 #include "placement_run.hpp"
+#include "plan_files.hpp"
 #include "plan_picture.hpp"
 #include "plan_summary.hpp"
 #include "program_starter.hpp"
@@ -31,14 +34,6 @@
 namespace pcb {
 
 namespace {
-
-constexpr const char* JobSuffixes[] = {".job", ".prg", ".svg", ".bmp"};
-constexpr const char* JobFileKinds[] = {"job", "control program", "picture", "report"};
-
-std::string InDirectory(const std::string& directory, const std::string& name) {
-  if (directory.empty() || directory.back() == '/') return directory + name;
-  return directory + "/" + name;
-}
 
 // The job of a plan as a run would have it: the parts in the file's order,
 // the control program's name numbered for a program that has one.
@@ -120,26 +115,6 @@ std::string TurnedPartsText(const ImportedBoard& board) {
 
 }  // namespace
 
-std::vector<NamedPath> PlanFiles(const std::string& directory,
-                                 const std::string& name, int jobs) {
-  std::vector<NamedPath> files;
-  for (int k = 1; k <= jobs; ++k)
-    for (const char* suffix : JobSuffixes)
-      files.push_back({"--plan", InDirectory(directory, name + "-" + std::to_string(k) + suffix)});
-  files.push_back({"--plan", InDirectory(directory, name + "-plan.svg")});
-  return files;
-}
-
-std::string PlanName(const Machine& machine,
-                     const ImportOptions& options) {
-  if (!machine.NamedJob())
-    return std::filesystem::path(options.PositionsFile).stem().string();
-  std::string name = Cp866ToUtf8(options.ProgramName);
-  for (char& c : name)
-    if (c == '/' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '_';
-  return name;
-}
-
 namespace {
 
 // A board's plan as the run writes it: the board, its parts with their
@@ -179,26 +154,81 @@ std::vector<std::string> PrepareBoard(Machine& machine, const RunOptions& option
   return {};
 }
 
-// Every job's files and the overview, into the directory (created when
-// missing).  A file that cannot be written is named and the others are
-// written; false when any could not be.
+std::string InDirectory(const std::string& directory, const std::string& name) {
+  if (directory.empty() || directory.back() == '/') return directory + name;
+  return directory + "/" + name;
+}
+
+// The file kind of each of the plan's files, by its name in the directory.
+std::map<std::string, std::string> FileKinds(const std::vector<NamedPath>& files) {
+  std::map<std::string, std::string> kinds;
+  for (std::size_t i = 0; i < files.size(); ++i)
+    kinds[std::filesystem::path(files[i].Path).filename().string()] =
+        i + 1 == files.size() ? "plan picture" : std::string(JobFileKinds[i % JobFileCount]);
+  return kinds;
+}
+
+// What keeps an entry of the old directory from being replaced by the plan
+// (a line, UTF-8), or nothing: the directory holds only the files of one
+// earlier plan (and what an interrupted run left), so that after the run it
+// holds exactly this plan's.  Under a name of this plan's files nothing but
+// a regular file is replaced.
+std::string OldEntryFault(const OldEntry& entry, const std::string& directory,
+                          const std::map<std::string, std::string>& kinds) {
+  if (IsLeftTemporary(entry.Name)) return {};
+  const auto kind = kinds.find(entry.Name);
+  if (kind != kinds.end()) {
+    if (entry.Regular) return {};
+    return "Cannot write " + kind->second + " file " + Shown(InDirectory(directory, entry.Name), ShownWhole) +
+           ": " + (entry.Directory ? std::strerror(EISDIR) : "not a regular file");
+  }
+  if (entry.Regular && IsPlanFileName(entry.Name)) return {};
+  return "Cannot write plan directory " + Shown(directory, ShownWhole) + ": " +
+         Shown(entry.Name, ShownWhole) + " is not a file of a plan";
+}
+
+// Every job's files and the overview, written into a new directory that
+// then takes the place of the plan directory as one.  A file that cannot be
+// written, or an old entry that may not be replaced, is named and nothing is
+// put in place; false then.
 bool WritePlanFiles(const Machine& machine, const RunOptions& options, const BoardPlanRun& run,
                     Console& console, std::ostream* failures) {
   const std::string& directory = *options.PlanDirectory;
-  std::error_code error;
-  std::filesystem::create_directories(directory, error);
-  if (error) {
-    NameFailure(console, failures,
-                "Cannot create plan directory " + directory + ": " + error.message());
+  const std::string shown = Shown(directory, ShownWhole);
+  DirectoryReplacement place(directory);
+  const std::string fault = place.Open([&] {
+    console.WriteLine(Cp("Каталог " + shown + " пишет другой прогон: ждём, пока он закончит."));
+    console.Flush();
+  });
+  if (!fault.empty()) {
+    NameFailure(console, failures, "Cannot create plan directory " + shown + ": " + fault);
     return false;
   }
+  std::vector<OldEntry> entries;
+  if (const std::string reason = place.OldEntries(entries); !reason.empty()) {
+    NameFailure(console, failures, "Cannot write plan directory " + shown + ": " + reason);
+    return false;
+  }
+  const std::map<std::string, std::string> kinds = FileKinds(run.Files);
   bool kept = true;
-  const auto keep = [&](const char* what, const std::string& path, const std::string& bytes) {
+  for (const OldEntry& entry : entries)
+    if (const std::string line = OldEntryFault(entry, directory, kinds); !line.empty()) {
+      NameFailure(console, failures, line);
+      kept = false;
+    }
+  if (!kept) return false;
+  if (const std::string reason = place.Start(); !reason.empty()) {
+    NameFailure(console, failures, "Cannot write plan directory " + shown + ": " + reason);
+    return false;
+  }
+  // Each file into the new directory, the first that fails ends the plan.
+  const auto keep = [&](std::size_t file, const std::string& bytes) {
+    const std::string name = std::filesystem::path(run.Files[file].Path).filename().string();
     console.Flush();
-    const std::string failure = ReplaceFile(path, bytes);
-    if (failure.empty()) return;
-    NameWriteFailure(console, failures, what, path, failure);
-    kept = false;
+    const std::string failure = ReplaceFile(place.Path(name), bytes);
+    if (failure.empty()) return true;
+    NameWriteFailure(console, failures, kinds.at(name), run.Files[file].Path, failure);
+    return false;
   };
   for (std::size_t k = 0; k < run.Plan.Jobs.size(); ++k) {
     const BoardJob& planned = run.Plan.Jobs[k];
@@ -207,7 +237,7 @@ bool WritePlanFiles(const Machine& machine, const RunOptions& options, const Boa
     const std::vector<std::string> texts =
         JobFileTexts(machine, job, PlannedRoute(job, planned), options.Format);
     for (std::size_t f = 0; f < texts.size(); ++f)
-      keep(JobFileKinds[f], run.Files[k * 4 + f].Path, texts[f]);
+      if (!keep(k * JobFileCount + f, texts[f])) return false;
   }
   PlanPictureInput overview;
   overview.Program = machine.Name();
@@ -216,8 +246,12 @@ bool WritePlanFiles(const Machine& machine, const RunOptions& options, const Boa
   overview.Parts = &run.Parts;
   overview.Plan = &run.Plan;
   overview.Designators = run.Designators;
-  keep("plan picture", run.Files.back().Path, RenderPlanPicture(overview));
-  return kept;
+  if (!keep(run.Files.size() - 1, RenderPlanPicture(overview))) return false;
+  if (const std::string reason = place.Commit(); !reason.empty()) {
+    NameFailure(console, failures, "Cannot write plan directory " + shown + ": " + reason);
+    return false;
+  }
+  return true;
 }
 
 // The summary: the jobs, the totals against the plain split, how each job
@@ -229,7 +263,7 @@ std::string PlanSummary(const Machine& machine, const BoardPlanRun& run) {
   summary.Designators = run.Designators;
   summary.Program = machine.Name();
   for (std::size_t k = 0; k < run.Plan.Jobs.size(); ++k)
-    summary.JobFiles.push_back(run.Files[k * 4].Path);
+    summary.JobFiles.push_back(run.Files[k * JobFileCount].Path);
   return PlanSummaryText(summary) + Cp(TurnedPartsText(*run.Board.Board));
 }
 
@@ -247,10 +281,15 @@ int RunBoardPlan(Machine& machine, const RunOptions& options, Console& console,
   }
   for (const std::string& line : run.Board.Notes) errors << line << '\n';
   run.Plan = PlanBoard(run.Board.BaseHole, run.Parts);
-  const bool kept = WritePlanFiles(machine, options, run, console, failures);
+  if (!WritePlanFiles(machine, options, run, console, failures)) {
+    console.WriteLine(Cp("План не записан: каталог " + Shown(*options.PlanDirectory, ShownWhole) +
+                         " оставлен как был."));
+    console.Flush();
+    return 1;
+  }
   console.Write(PlanSummary(machine, run));
   console.Flush();
-  return kept ? 0 : 1;
+  return 0;
 }
 
 }  // namespace pcb

@@ -2,9 +2,12 @@
 // number, and the text of such a file once it is known to be text.
 #include "file_faults.hpp"
 
+#include "shown_text.hpp"
 #include "text_file.hpp"
 
 namespace pcb {
+
+FaultList::FaultList(const std::string& file_name) : file_(Shown(file_name, ShownWhole)) {}
 
 void FaultList::Add(int line, std::string_view what) {
   if (kept_.size() == MaxFaults) {

@@ -18,7 +18,8 @@ inline constexpr std::size_t MaxFaults = 100;
 // with a line that says how many were left out.
 class FaultList {
  public:
-  explicit FaultList(std::string file_name) : file_(std::move(file_name)) {}
+  // `file_name` as the messages show it: control characters as "?".
+  explicit FaultList(const std::string& file_name);
   void Add(int line, std::string_view what);  // line 0: the whole file
   bool Empty() const { return kept_.empty(); }
   std::vector<std::string> Take();

@@ -2,6 +2,8 @@
 // UTF-8 whatever the form it was saved in.
 #include "text_file.hpp"
 
+#include "shown_text.hpp"
+
 #include <iconv.h>
 
 #include <algorithm>
@@ -62,7 +64,7 @@ std::optional<std::string> ReadCappedFile(const std::string& path,
   const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
       std::fopen(path.c_str(), "rb"), &std::fclose);
   if (!file) {
-    error = path + ": файл не открывается: " + std::strerror(errno);
+    error = Shown(path, ShownWhole) + ": файл не открывается: " + std::strerror(errno);
     return std::nullopt;
   }
   std::string text;
@@ -70,7 +72,7 @@ std::optional<std::string> ReadCappedFile(const std::string& path,
   for (;;) {
     const std::size_t got = std::fread(buffer, 1, sizeof buffer, file.get());
     if (got > limit - text.size()) {
-      error = path + ": файл больше " + std::to_string(limit >> 20) +
+      error = Shown(path, ShownWhole) + ": файл больше " + std::to_string(limit >> 20) +
               " МиБ, такой не читается";
       return std::nullopt;
     }
@@ -78,7 +80,7 @@ std::optional<std::string> ReadCappedFile(const std::string& path,
     if (got < sizeof buffer) break;
   }
   if (std::ferror(file.get())) {
-    error = path + ": файл не читается: " + std::strerror(errno);
+    error = Shown(path, ShownWhole) + ": файл не читается: " + std::strerror(errno);
     return std::nullopt;
   }
   return text;
