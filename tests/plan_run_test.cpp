@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "board_plan.hpp"
 #include "brel_machine.hpp"
 #include "command_line.hpp"
 #include "cp866.hpp"
@@ -307,6 +308,26 @@ TEST(RunBoardPlan, RefusesBeforeWritingAnything) {
     EXPECT_TRUE(run.files.empty());
     EXPECT_TRUE(run.run.starts.empty());
   }
+}
+
+// A board of more parts than one plan takes is refused at once, before
+// anything is planned or written.
+TEST(RunBoardPlan, RefusesABoardOfMorePartsThanAPlanTakes) {
+  brel::BrelMachine brel;
+  const auto run = RunWithArguments(
+      brel, {"--import", "big.csv", "--parts", "parts.csv", "--base-hole", "0,0", "--plan", "plan"},
+      "", [](const std::filesystem::path& directory) {
+        std::ofstream positions(directory / "big.csv");
+        positions << "Ref,Package,X,Y,Rot\n";
+        for (int i = 0; i <= MaxPlanParts; ++i)
+          positions << "U" << i << ",P," << 5 * (i % 50) << "," << 5 * (i / 50) << ",0\n";
+        std::ofstream(directory / "parts.csv") << "Package,IcCode\nP,1\n";
+      });
+  EXPECT_EQ(run.run.status, 2);
+  EXPECT_EQ(run.errors,
+            "big.csv: деталей для этой машины 2001, а в один план их берётся не больше 2000 "
+            "(100 заданий): разделите плату на части\nbrel: плата не импортирована\n");
+  EXPECT_EQ(run.files.count("plan"), 0u);
 }
 
 // A plan whose files cannot all be written: the file named, nothing put

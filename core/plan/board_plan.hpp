@@ -22,6 +22,10 @@ struct BoardPlan {
   double Travel = 0;  // the jobs' travels added up, in job order
 };
 
+// The most parts that one plan takes (--plan): 100 jobs, which the whole
+// run plans and writes in seconds.  A board with more is refused at once.
+inline constexpr int MaxPlanParts = 2000;
+
 // The number of jobs a board of `parts` parts takes: ceil(parts / 20), the
 // fewest that hold them all.
 int PlanJobCount(int parts);

@@ -137,6 +137,12 @@ std::vector<std::string> PrepareBoard(Machine& machine, const RunOptions& option
   const ImportOptions& import = *options.Import;
   run.Board = ImportBoard(import, machine);
   if (!run.Board.Board) return run.Board.Errors;
+  const std::size_t count = run.Board.Board->Parts.size();
+  if (count > static_cast<std::size_t>(MaxPlanParts))
+    return {Shown(import.PositionsFile, ShownWhole) + ": деталей для этой машины " +
+            std::to_string(count) + ", а в один план их берётся не больше " +
+            std::to_string(MaxPlanParts) + " (" + std::to_string(PlanJobCount(MaxPlanParts)) +
+            " заданий): разделите плату на части"};
   for (const ImportedPart& part : run.Board.Board->Parts) {
     run.Parts.push_back(part.Element);
     run.Designators.push_back(part.Designator);
