@@ -8,6 +8,7 @@
 #include <map>
 #include <numbers>
 #include <optional>
+#include <tuple>
 #include <utility>
 
 #include "csv.hpp"
@@ -54,6 +55,23 @@ struct Extent {
   }
 };
 
+// What a row of the position file is for the machine, as the board has
+// it: taken, left out (and why), or refused by a fault already listed; its
+// place turned with the board, before a panel's shift and the offset.
+struct RowOutcome {
+  enum Kind { Taken, LeftOut, Refused };
+  const PositionRow* Row = nullptr;
+  Kind What = Refused;
+  LeftOutReason Reason = LeftOutReason::NotInTable;
+  std::vector<int> Turns;                 // AngleOfAnotherTurn
+  const PartsRow* Near = nullptr;         // NotInTable
+  const PartsRow* Chosen = nullptr;       // the row that chose it, if any
+  Element Attributes;                     // Taken: the row's, oriented
+  double Angle = 0;                       // Taken: on the table
+  double X = 0, Y = 0;                    // the place turned with the board
+  bool Added = false;                     // a place offset was added
+};
+
 class BoardReader {
  public:
   BoardReader(const ImportOptions& options, const ImportRules& rules)
@@ -72,19 +90,21 @@ class BoardReader {
         faults_.Add(0, "нет столбца Val, по которому " + Shown(options_.PartsFile, ShownWhole) +
                            " выбирает детали");
     }
+    // The board's rows, each put at once as the panel's first copy (or the
+    // board itself), then the other copies of the panel one after another.
     std::vector<bool> matched(table.Rows.size(), false);
+    std::vector<RowOutcome> outcomes;
     for (const PositionRow& row : positions.Rows) {
       const PartKey key{row.Designator, row.Package, row.Value};
       const std::vector<const PartsRow*> rows = table.Matching(key);
       for (const PartsRow* chosen : rows)
         matched[static_cast<std::size_t>(chosen - table.Rows.data())] = true;
-      if (row.Side != options_.Side)
-        LeaveOut(row, LeftOutReason::OtherSide);
-      else if (rows.empty())
-        NotInTable(row, table.NearlyMatching(key));
-      else
-        Chosen(row, rows);
+      outcomes.push_back(Classify(row, rows, table.NearlyMatching(key)));
+      Put(outcomes.back(), 0);
     }
+    if (options_.Panel && PanelFits(outcomes))
+      for (int copy = 1; copy < options_.Panel->Copies(); ++copy)
+        for (const RowOutcome& outcome : outcomes) Put(outcome, copy);
     TellExtents();
     for (std::size_t r = 0; r < table.Rows.size(); ++r)
       if (!matched[r]) board_.RowsMatchingNothing.push_back(table.Rows[r].Line);
@@ -94,18 +114,191 @@ class BoardReader {
   }
 
  private:
-  LeftOutPart& LeaveOut(const PositionRow& row, LeftOutReason reason) {
+  // What the row is for the machine; a fault of the row (not of one copy's
+  // place) is listed here, once.
+  RowOutcome Classify(const PositionRow& row, const std::vector<const PartsRow*>& rows,
+                      const PartsRow* near) {
+    RowOutcome outcome;
+    outcome.Row = &row;
+    outcome.Chosen = rows.empty() ? nullptr : rows[0];
+    Turn(outcome);
+    if (row.Side != options_.Side) return LeftOut(outcome, LeftOutReason::OtherSide);
+    if (rows.empty()) {
+      outcome.Near = near;
+      return LeftOut(outcome, LeftOutReason::NotInTable);
+    }
+    const std::string ref = Shown(row.Designator) + ": ";
+    if (rows.size() > 1) {
+      faults_.Add(row.Line, ref + "её выбирают несколько строк " +
+                                Shown(options_.PartsFile, ShownWhole) + ": " +
+                                std::to_string(rows[0]->Line) + " и " +
+                                std::to_string(rows[1]->Line));
+      return outcome;
+    }
+    const auto [earlier, first_time] = seen_.emplace(row.Designator, row.Line);
+    if (!first_time) {
+      faults_.Add(row.Line, ref + "это обозначение уже было в строке " +
+                                std::to_string(earlier->second));
+      return outcome;
+    }
+    outcome.Attributes = rows[0]->Attributes;
+    outcome.Angle = NormalAngle(NormalAngle(row.Rotation) + options_.Rotate);
+    if (!rules_.Orient(outcome.Angle, outcome.Attributes)) return WrongAngle(outcome);
+    if (!IsUtf8(row.Designator)) {
+      faults_.Add(row.Line, ref + "обозначение не в кодировке UTF-8");
+      return outcome;
+    }
+    if (Characters(row.Designator) + SuffixCharacters() > MaxDesignatorCharacters) {
+      faults_.Add(row.Line, ref + "обозначение длиннее " +
+                                std::to_string(MaxDesignatorCharacters - SuffixCharacters()) +
+                                " знаков: строка сохранённого задания его не вместит");
+      return outcome;
+    }
+    outcome.What = RowOutcome::Taken;
+    return outcome;
+  }
+
+  RowOutcome& LeftOut(RowOutcome& outcome, LeftOutReason reason) {
+    outcome.What = RowOutcome::LeftOut;
+    outcome.Reason = reason;
+    return outcome;
+  }
+
+  // An angle the machine places only with another turn of the board, or
+  // with none.
+  RowOutcome WrongAngle(RowOutcome& outcome) {
+    const PositionRow& row = *outcome.Row;
+    for (const int turn : Turns) {
+      Element probe;
+      if (rules_.Orient(NormalAngle(NormalAngle(row.Rotation) + turn), probe))
+        outcome.Turns.push_back(turn);
+    }
+    if (outcome.Turns.empty()) {
+      faults_.Add(row.Line, Shown(row.Designator) + ": угол " + ShortestForm(row.Rotation) +
+                                " не годится (допустимо " + std::string(rules_.Angles) + ")");
+      return outcome;
+    }
+    return LeftOut(outcome, LeftOutReason::AngleOfAnotherTurn);
+  }
+
+  // The place of the row turned with the board: the part's position and the
+  // offset of the row that chose it, turned with the part's angle (the
+  // offset mirrored in its Y first on the bottom side, as the CAD tool
+  // mirrors a part it puts there), then the board turned.
+  void Turn(RowOutcome& outcome) const {
+    const PositionRow& row = *outcome.Row;
+    double dx = 0, dy = 0;
+    if (outcome.Chosen != nullptr) {
+      const double mirror = row.Side == BoardSide::Bottom ? -1 : 1;
+      std::tie(dx, dy) = Turned(outcome.Chosen->PlaceX, mirror * outcome.Chosen->PlaceY,
+                                NormalAngle(row.Rotation));
+    }
+    double x = row.X, y = row.Y;
+    outcome.Added = dx != 0 || dy != 0;
+    if (dx != 0) x += dx;
+    if (dy != 0) y += dy;
+    std::tie(outcome.X, outcome.Y) = Turned(x, y, options_.Rotate);
+  }
+
+  // The characters that a panel adds to a designator: "." and the copy.
+  std::size_t SuffixCharacters() const {
+    return options_.Panel ? 1 + std::to_string(options_.Panel->Copies()).size() : 0;
+  }
+
+  // The designator of the row in copy `copy` (from 0) of the panel.
+  std::string Designator(const PositionRow& row, int copy) const {
+    if (!options_.Panel) return row.Designator;
+    return row.Designator + "." + std::to_string(copy + 1);
+  }
+
+  // The panel can be laid out: its copies lie apart (a pitch at least the
+  // extent of the board's taken parts along each axis with more than one
+  // copy), and their parts are not more than a position file may hold.
+  bool PanelFits(const std::vector<RowOutcome>& outcomes) {
+    const PanelOptions& panel = *options_.Panel;
+    Extent x, y;
+    std::size_t taken = 0;
+    for (const RowOutcome& outcome : outcomes)
+      if (outcome.What == RowOutcome::Taken) {
+        x.Add(outcome.X);
+        y.Add(outcome.Y);
+        ++taken;
+      }
+    bool fits = true;
+    for (const auto& [axis, copies, pitch, extent] :
+         {std::tuple{"X", panel.Columns, panel.PitchX, x}, std::tuple{"Y", panel.Rows, panel.PitchY, y}}) {
+      const double span = extent.Any ? ToNanometre(extent.High - extent.Low) : 0;
+      if (copies > 1 && (!(pitch > 0) || pitch < span)) {
+        faults_.Add(0, std::string("--pitch: шаг по ") + axis + " " + ShownLength(pitch) +
+                           (pitch > 0 ? " короче, чем детали платы по " + std::string(axis) + " (" +
+                                            ShownLength(span) + " мм)"
+                                      : " не больше 0") +
+                           ": копии панели легли бы одна на другую");
+        fits = false;
+      }
+    }
+    if (taken * static_cast<std::size_t>(panel.Copies()) > MaxTableRows) {
+      faults_.Add(0, "--panel: " + std::to_string(panel.Copies()) + " копий по " +
+                         std::to_string(taken) + " " +
+                         std::string(CountWord(taken, "детали", "детали", "деталей")) +
+                         " — больше " + std::to_string(MaxTableRows) + " деталей");
+      fits = false;
+    }
+    return fits;
+  }
+
+  // The row as copy `copy` of the panel has it: a part taken at its place
+  // on the field (or a fault of that place), a part left out, or nothing.
+  void Put(const RowOutcome& outcome, int copy) {
+    if (outcome.What == RowOutcome::Refused) return;
+    const PositionRow& row = *outcome.Row;
+    const auto [x, y] = Place(outcome, copy);
+    if (outcome.What == RowOutcome::LeftOut) {
+      LeftOutPart& part = LeaveOut(row, outcome.Reason, copy);
+      part.X = x;
+      part.Y = y;
+      if (outcome.Reason == LeftOutReason::AngleOfAnotherTurn) part.Turns = outcome.Turns;
+      if (outcome.Reason == LeftOutReason::NotInTable) NearRow(part, row, outcome.Near);
+      return;
+    }
+    ImportedPart part;
+    part.Designator = Designator(row, copy);
+    part.Element = outcome.Attributes;
+    part.Element.X = x;
+    part.Element.Y = y;
+    part.Angle = outcome.Angle;
+    bool good = true;
+    for (const auto& [axis, v] : {std::pair{"X", x}, std::pair{"Y", y}}) {
+      if (!InField(v)) {
+        faults_.Add(row.Line, Shown(part.Designator) + ": " + axis + " = " + ShownLength(v) +
+                                  " лежит вне поля 0..250");
+        good = false;
+      }
+    }
+    extent_x_.Add(x);
+    extent_y_.Add(y);
+    outside_ |= !good;
+    if (!good) return;
+    part.Line = row.Line;
+    part.RowLine = outcome.Chosen->Line;
+    part.Value = row.Value;
+    part.Package = row.Package;
+    board_.Parts.push_back(std::move(part));
+  }
+
+  LeftOutPart& LeaveOut(const PositionRow& row, LeftOutReason reason, int copy) {
     ++board_.LeftOutCounts[static_cast<std::size_t>(reason)];
     LeftOutPart& part = board_.LeftOut.emplace_back();
-    part.Designator = row.Designator;
+    part.Designator = Designator(row, copy);
     part.Line = row.Line;
     part.Reason = reason;
     part.Angle = row.Rotation;
+    part.Value = row.Value;
+    part.Package = row.Package;
     return part;
   }
 
-  void NotInTable(const PositionRow& row, const PartsRow* near) {
-    LeftOutPart& part = LeaveOut(row, LeftOutReason::NotInTable);
+  void NearRow(LeftOutPart& part, const PositionRow& row, const PartsRow* near) const {
     if (!near) return;
     part.NearRowLine = near->Line;
     if (!near->Package.empty() && near->Package != row.Package)
@@ -115,88 +308,22 @@ class BoardReader {
                              std::string("Val «") + Shown(near->Value) + "»";
   }
 
-  // A part that rows of the table choose: taken, left out for its angle, or
-  // a fault.
-  void Chosen(const PositionRow& row, const std::vector<const PartsRow*>& rows) {
-    const std::string ref = Shown(row.Designator) + ": ";
-    if (rows.size() > 1) {
-      faults_.Add(row.Line, ref + "её выбирают несколько строк " + Shown(options_.PartsFile, ShownWhole) + ": " +
-                                std::to_string(rows[0]->Line) + " и " +
-                                std::to_string(rows[1]->Line));
-      return;
+  // The place on the field of the row in copy `copy`: the place turned
+  // with the board, the copy's shift and the offset added; kept to the
+  // nanometre when anything was added, so that sums show no binary noise
+  // (a position taken as it is stays as the file wrote it, as a typed
+  // answer does); in whole millimetres where the rules say so.
+  std::pair<double, double> Place(const RowOutcome& outcome, int copy) const {
+    double x = outcome.X, y = outcome.Y;
+    double shift_x = 0, shift_y = 0;
+    if (options_.Panel) {
+      shift_x = (copy % options_.Panel->Columns) * options_.Panel->PitchX;
+      shift_y = (copy / options_.Panel->Columns) * options_.Panel->PitchY;
     }
-    const auto [earlier, first_time] = seen_.emplace(row.Designator, row.Line);
-    if (!first_time) {
-      faults_.Add(row.Line, ref + "это обозначение уже было в строке " +
-                                std::to_string(earlier->second));
-      return;
-    }
-    ImportedPart part;
-    part.Element = rows[0]->Attributes;
-    part.Angle = NormalAngle(NormalAngle(row.Rotation) + options_.Rotate);
-    if (!rules_.Orient(part.Angle, part.Element)) {
-      WrongAngle(row);
-      return;
-    }
-    if (!IsUtf8(row.Designator)) {
-      faults_.Add(row.Line, ref + "обозначение не в кодировке UTF-8");
-      return;
-    }
-    if (Characters(row.Designator) > MaxDesignatorCharacters) {
-      faults_.Add(row.Line, ref + "обозначение длиннее " +
-                                std::to_string(MaxDesignatorCharacters) +
-                                " знаков: строка сохранённого задания его не вместит");
-      return;
-    }
-    Place(row, *rows[0], part.Element);
-    bool good = true;
-    for (const auto& [axis, v] : {std::pair{"X", part.Element.X}, std::pair{"Y", part.Element.Y}}) {
-      if (!InField(v)) {
-        faults_.Add(row.Line, ref + axis + " = " + ShownLength(v) + " лежит вне поля 0..250");
-        good = false;
-      }
-    }
-    extent_x_.Add(part.Element.X);
-    extent_y_.Add(part.Element.Y);
-    outside_ |= !good;
-    if (!good) return;
-    part.Designator = row.Designator;
-    part.Line = row.Line;
-    part.RowLine = rows[0]->Line;
-    board_.Parts.push_back(std::move(part));
-  }
-
-  // An angle the machine places only with another turn of the board, or
-  // with none.
-  void WrongAngle(const PositionRow& row) {
-    std::vector<int> turns;
-    for (const int turn : Turns) {
-      Element probe;
-      if (rules_.Orient(NormalAngle(NormalAngle(row.Rotation) + turn), probe))
-        turns.push_back(turn);
-    }
-    if (turns.empty()) {
-      faults_.Add(row.Line, Shown(row.Designator) + ": угол " + ShortestForm(row.Rotation) +
-                                " не годится (допустимо " + std::string(rules_.Angles) + ")");
-      return;
-    }
-    LeaveOut(row, LeftOutReason::AngleOfAnotherTurn).Turns = std::move(turns);
-  }
-
-  // The element's place: the part's position and the row's offset, turned
-  // with the part's angle (the offset mirrored in its Y first on the bottom
-  // side, as the CAD tool mirrors a part it puts there), the board turned,
-  // then the offset.  Kept to the nanometre when anything was added, so
-  // that sums show no binary noise; a position taken as it is stays as the
-  // file wrote it, as a typed answer does.
-  void Place(const PositionRow& row, const PartsRow& chosen, Element& element) const {
-    const double mirror = row.Side == BoardSide::Bottom ? -1 : 1;
-    const auto [dx, dy] = Turned(chosen.PlaceX, mirror * chosen.PlaceY, NormalAngle(row.Rotation));
-    double x = row.X, y = row.Y;
-    const bool added = dx != 0 || dy != 0 || options_.OffsetX != 0 || options_.OffsetY != 0;
-    if (dx != 0) x += dx;
-    if (dy != 0) y += dy;
-    std::tie(x, y) = Turned(x, y, options_.Rotate);
+    const bool added = outcome.Added || shift_x != 0 || shift_y != 0 || options_.OffsetX != 0 ||
+                       options_.OffsetY != 0;
+    if (shift_x != 0) x += shift_x;
+    if (shift_y != 0) y += shift_y;
     if (options_.OffsetX != 0) x += options_.OffsetX;
     if (options_.OffsetY != 0) y += options_.OffsetY;
     if (added) {
@@ -213,8 +340,7 @@ class BoardReader {
       x += 0.0;
       y += 0.0;
     }
-    element.X = x;
-    element.Y = y;
+    return {x, y};
   }
 
   // After the lines of the parts outside the field: where the parts taken

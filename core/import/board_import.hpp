@@ -19,7 +19,8 @@ namespace pcb {
 // A part of the chosen side that a row of the parts table chooses and the
 // machine can place with the board in the chosen turn.
 struct ImportedPart {
-  std::string Designator;  // UTF-8
+  // UTF-8; in copy N of a panel the board's designator with ".N" ("U3.2").
+  std::string Designator;
   // The element: X and Y its place on the field (the part's position and
   // the row's place offset, turned with the part's angle and mirrored as
   // the CAD tool mirrors a bottom part, the board turned, then the offset
@@ -29,6 +30,8 @@ struct ImportedPart {
   double Angle = 0;  // on the table, in [0, 360)
   int Line = 0;      // of the part in the position file
   int RowLine = 0;   // of the row in the parts table that chose it
+  std::string Value;    // as the position file gives them (UTF-8)
+  std::string Package;
 };
 
 // Why a part of the board is not taken.
@@ -40,8 +43,14 @@ enum class LeftOutReason {
 inline constexpr std::size_t LeftOutReasonCount = 3;
 
 struct LeftOutPart {
-  std::string Designator;  // as the file gives it
+  std::string Designator;  // as the file gives it (in a panel with ".N")
   int Line = 0;            // in the position file
+  // Its place on the field as a taken part's would be: the position (with
+  // the place offset of a row that chose it) turned with the board, the
+  // panel copy's shift and the offset added.
+  double X = 0, Y = 0;
+  std::string Value;    // as the position file gives them (UTF-8)
+  std::string Package;
   LeftOutReason Reason = LeftOutReason::NotInTable;
   double Angle = 0;  // the rotation as the file gives it
   // AngleOfAnotherTurn: the turns of --rotate (0, 90, 180, 270) with which

@@ -21,6 +21,16 @@ enum class RouteChoice {
 
 enum class BoardSide { Top, Bottom };
 
+// A panel: copies of the board side by side on the table, Columns along X
+// and Rows along Y, copy (i, j) shifted by (i * PitchX, j * PitchY) mm.
+struct PanelOptions {
+  int Columns = 1;  // 1..99
+  int Rows = 1;     // 1..99
+  double PitchX = 0;
+  double PitchY = 0;
+  int Copies() const { return Columns * Rows; }
+};
+
 // A job read from the board's design instead of the dialogue.
 struct ImportOptions {
   std::string PositionsFile;  // the part positions exported by the CAD tool
@@ -33,6 +43,9 @@ struct ImportOptions {
   // How the board lies turned on the table: 0, 90, 180 or 270 degrees
   // counter-clockwise about the design's origin, before the offset.
   int Rotate = 0;
+  // The board repeated as a panel (--panel, --pitch): after the side and
+  // the turn, before the offset.
+  std::optional<PanelOptions> Panel;
   // The opening answers of a job with a named control program (vastor,
   // melkan): the name in code page 866, and the table circle.
   std::string ProgramName;

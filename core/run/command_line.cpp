@@ -112,6 +112,8 @@ class Parser {
     }
     if (Seen("import")) {
       if (Seen("job")) return values_.Refuse("задание берётся либо из --import, либо из --job");
+      if (Seen("panel") != Seen("pitch"))
+        return values_.Refuse("--panel и --pitch задаются вместе: копии платы и их шаг");
       for (const std::string_view name : Going(OptionJob::ImportRequired))
         if (!Seen(name))
           return values_.Refuse("с --import нужен и параметр --" + std::string(name));

@@ -82,6 +82,29 @@ void TakeProgramName(std::string_view name, const std::string& value, OptionValu
     values.Import.ProgramName = cp866;
 }
 
+// "CxR": two whole numbers 1..99, the copies along X and along Y.
+void TakePanel(std::string_view name, const std::string& value, OptionValues& values) {
+  const std::size_t by = value.find_first_of("xX");
+  const std::optional<int> columns =
+      by == std::string::npos ? std::nullopt : ParseInteger(std::string_view(value).substr(0, by));
+  const std::optional<int> rows =
+      by == std::string::npos ? std::nullopt : ParseInteger(std::string_view(value).substr(by + 1));
+  const auto whole = [](const std::optional<int>& n, std::string_view text) {
+    return n && *n >= 1 && *n <= 99 && !text.empty() && text.front() >= '0' && text.front() <= '9';
+  };
+  if (by == std::string::npos || !whole(columns, std::string_view(value).substr(0, by)) ||
+      !whole(rows, std::string_view(value).substr(by + 1)))
+    return RefuseValue(name, value, "нужно CxR, целые C и R от 1 до 99, например 2x3", values);
+  PanelOptions& panel = values.Import.Panel ? *values.Import.Panel : values.Import.Panel.emplace();
+  panel.Columns = *columns;
+  panel.Rows = *rows;
+}
+
+void TakePitch(std::string_view name, const std::string& value, OptionValues& values) {
+  PanelOptions& panel = values.Import.Panel ? *values.Import.Panel : values.Import.Panel.emplace();
+  TakePair(name, value, panel.PitchX, panel.PitchY, values);
+}
+
 void TakeTableCircle(std::string_view name, const std::string& value, OptionValues& values) {
   const std::optional<double> circle = ParseReal(value);
   if (!circle || !AcceptTableCircle(*circle))
@@ -164,6 +187,14 @@ constexpr CommandOption Table[] = {
      [](S n, T value, V& v) {
        TakeChoice(n, value, Turns, v.Import.Rotate, "нужно 0, 90, 180 или 270", v);
      }},
+    {"panel", "CxR", OptionJob::Import, false, false,
+     "с --import и --pitch: панель из C копий\n"
+     "платы по X и R копий по Y (1..99); детали\n"
+     "копии N названы ОБОЗНАЧЕНИЕ.N",
+     "", TakePanel},
+    {"pitch", "PX,PY", OptionJob::Import, false, false,
+     "с --panel: шаг копий панели по X и по Y, мм",
+     "", TakePitch},
     {"plan", "КАТАЛОГ", OptionJob::Any, false, false,
      "с --import: вся плата заданиями не больше чем\n"
      "по 20 элементов с кратчайшими маршрутами; в\n"
