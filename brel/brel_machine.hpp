@@ -8,6 +8,11 @@
 
 namespace pcb::brel {
 
+// What the operator loads for brel: cassettes by IC code.
+inline constexpr SetupColumn BrelSetup[] = {
+    {.Title = "код ИМС", .Field = &Element::IcCode},
+};
+
 // What brel is, as constants.
 inline constexpr MachineData BrelData{
     .Name = "brel",
@@ -22,6 +27,7 @@ inline constexpr MachineData BrelData{
     .CompletionMessage =
         "report saved to file brel.bmp. Press Enter key to exit and enjoy... ;)",
     .PictureMarks = MarkShape::Chip,
+    .Setup = BrelSetup,
 };
 
 // The accepted IC codes, 0..999.

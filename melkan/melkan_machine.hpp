@@ -9,6 +9,13 @@
 
 namespace pcb::melkan {
 
+// What the operator loads for melkan: the magazine's pockets, each of
+// which takes one kind of IC.
+inline constexpr SetupColumn MelkanSetup[] = {
+    {.Title = "карманы", .Field = &Element::FirstPocket, .Last = &Element::LastPocket,
+     .Place = "карман"},
+};
+
 // What melkan is, as constants.  The table header is 80 characters: the
 // console breaks the row after the last of them, so the line end leaves an
 // empty row before the first element.
@@ -26,6 +33,7 @@ inline constexpr MachineData MelkanData{
     .CompletionMessage = "Report saved to file MELKAN.bmp. Press Enter key to exit and "
                          "enjoy... ;)",
     .PictureMarks = MarkShape::Chip,
+    .Setup = MelkanSetup,
 };
 
 class MelkanMachine final : public Machine {

@@ -81,11 +81,16 @@ std::vector<Row> WrittenOut(const std::vector<Row>& board, int columns, int rows
   return panel;
 }
 
-// Every file of a plan directory by name.
+// Every file of a plan directory by name; in the set-up sheets the line
+// that tells the panel (the panel written out is no panel) left out.
 std::map<std::string, std::string> PlanFilesIn(const std::filesystem::path& directory) {
   std::map<std::string, std::string> files;
-  for (const auto& entry : std::filesystem::directory_iterator(directory))
-    files[entry.path().filename().string()] = ReadWholeFile(entry.path()).value_or("");
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    std::string text = ReadWholeFile(entry.path()).value_or("");
+    if (const std::size_t panel = text.find("\nПанель: "); panel != std::string::npos)
+      text.erase(panel, text.find('\n', panel + 1) - panel);
+    files[entry.path().filename().string()] = text;
+  }
   return files;
 }
 

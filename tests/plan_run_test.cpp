@@ -221,6 +221,9 @@ TEST(RunBoardPlan, SummarisesThePlan) {
             "По порядку файла :    179, план короче на   0.0 %\n"
             "Запуск заданий:\n"
             "brel --route shortest --job plan/board-1.job\n"
+            "Листы наладки:\n"
+            "plan/board-setup.txt\n"
+            "plan/board-1-setup.txt\n"
             "Не в плане, нужен другой поворот платы: 1 деталь\n"
             "    --rotate 90 или --rotate 270: U4\n");
   const std::string positions = Example("board.pos");
@@ -310,6 +313,26 @@ TEST(RunBoardPlan, RefusesBeforeWritingAnything) {
   }
 }
 
+// Two different ICs in one pocket of a job: the job's set-up sheet warns,
+// and so does standard error; the plan is written all the same.
+TEST(RunBoardPlan, WarnsOfTwoDifferentPartsInOnePocket) {
+  melkan::MelkanMachine melkan;
+  std::string parts = ReadWholeFile(Example("retro-melkan-parts.csv")).value_or("");
+  parts.replace(parts.find("62256,5,6"), 9, "62256,4,5");
+  ScratchDirectory place;
+  std::ofstream(place.Path() / "parts.csv") << parts;
+  const auto run = RunWithArguments(
+      melkan,
+      {"--import", Example("retro-board.pos"), "--parts", (place.Path() / "parts.csv").string(),
+       "--base-hole", "5,5", "--name", "RETRO", "--table-circle", "2", "--plan", "plan"},
+      "");
+  ASSERT_EQ(run.run.status, 0) << run.errors;
+  const std::string warning =
+      "карман 4: разные детали 27C256 DIP-28_W15.24mm (U2) и 62256 DIP-28_W15.24mm (U4)";
+  EXPECT_NE(run.errors.find("melkan: задание 1: " + warning + "\n"), std::string::npos)
+      << run.errors;
+}
+
 // A board of more parts than one plan takes is refused at once, before
 // anything is planned or written.
 TEST(RunBoardPlan, RefusesABoardOfMorePartsThanAPlanTakes) {
@@ -392,9 +415,16 @@ TEST(RunBoardPlan, NamesItsFiles) {
   const std::vector<NamedPath> files = PlanFiles("out/", "B", 2);
   std::vector<std::string> paths;
   for (const NamedPath& file : files) paths.push_back(file.Path);
-  EXPECT_EQ(paths, (std::vector<std::string>{"out/B-1.job", "out/B-1.prg", "out/B-1.svg",
-                                             "out/B-1.bmp", "out/B-2.job", "out/B-2.prg",
-                                             "out/B-2.svg", "out/B-2.bmp", "out/B-plan.svg"}));
+  EXPECT_EQ(paths, (std::vector<std::string>{
+                       "out/B-1.job", "out/B-1.prg", "out/B-1.svg", "out/B-1.bmp",
+                       "out/B-1-setup.txt", "out/B-2.job", "out/B-2.prg", "out/B-2.svg",
+                       "out/B-2.bmp", "out/B-2-setup.txt", "out/B-plan.svg", "out/B-setup.txt"}));
+  // Any plan's files are known by their names, whatever their NAME.
+  for (const char* name : {"x-1.job", "a-b-12.prg", "B-3.svg", "B-4.bmp", "B-2-setup.txt",
+                           "my board-plan.svg", "B-setup.txt"})
+    EXPECT_TRUE(IsPlanFileName(name)) << name;
+  for (const char* name : {"notes.txt", "x.job", "-1.job", "x-1a.job", "B-plan.png", "-setup.txt"})
+    EXPECT_FALSE(IsPlanFileName(name)) << name;
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ namespace {
 
 std::string Summary(const BoardPlan& plan, double plain, std::vector<std::string> designators,
                     std::vector<std::string> files) {
-  PlanSummaryInput input{&plan, plain, std::move(designators), "brel", std::move(files)};
+  PlanSummaryInput input{&plan, plain, std::move(designators), "brel", std::move(files), {}};
   return Cp866ToUtf8(PlanSummaryText(input));
 }
 

@@ -26,7 +26,8 @@ class ChipMachine final : public Machine {
                  .OrderPitch = pitch,
                  .ReportFileName = "test.bmp",
                  .CompletionMessage = "done",
-                 .PictureMarks = MarkShape::Chip}) {}
+                 .PictureMarks = MarkShape::Chip,
+                 .Setup = {}}) {}
   void WriteAnswers(const PlacementJob&, JobAnswers&) const override {}
   void AskJob(ConsoleDialog&, PlacementJob&) override {}
   std::string TableRow(const PlacementJob&, int) const override { return {}; }

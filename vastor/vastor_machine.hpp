@@ -9,6 +9,18 @@
 
 namespace pcb::vastor {
 
+// What the operator loads for vastor: resistors and links of one lead,
+// spacing, body and insertion method together.
+inline constexpr SetupColumn VastorSetup[] = {
+    {.Title = "элемент", .Field = &Element::ElementKind, .Words = {"резистор", "перемычка"}},
+    {.Title = "вывод", .Field = &Element::LeadDiameter, .Decimals = 2},
+    {.Title = "шаг", .Field = &Element::HoleSpacing, .Decimals = 3},
+    {.Title = "корпус", .Field = &Element::BodyDiameter, .Decimals = 2,
+     .Applies = [](const Element& e) { return e.ElementKind == 0; }},
+    {.Title = "метод", .Field = &Element::InsertMethod,
+     .Words = {"", "с контролем", "без контроля", "с переносом СК"}},
+};
+
 // What vastor is, as constants.  Each header line of the table fills a
 // console row of 80 columns, so neither carries a line end: the console
 // starts the next row itself.
@@ -28,6 +40,7 @@ inline constexpr MachineData VastorData{
     .CompletionMessage = "Report saved to file VASTOR.bmp. Press Enter key to exit and "
                          "enjoy.... ;)",
     .PictureMarks = MarkShape::Axial,
+    .Setup = VastorSetup,
 };
 
 class VastorMachine final : public Machine {

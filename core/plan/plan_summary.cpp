@@ -130,6 +130,8 @@ std::string PlanSummaryText(const PlanSummaryInput& input) {
   text += Cp("Запуск заданий:") + "\n";
   for (const std::string& file : input.JobFiles)
     text += Cp(input.Program + " --route shortest --job " + ShellWord(file)) + "\n";
+  if (!input.SheetFiles.empty()) text += Cp("Листы наладки:") + "\n";
+  for (const std::string& file : input.SheetFiles) text += Cp(Shown(file, ShownWhole)) + "\n";
   return text;
 }
 

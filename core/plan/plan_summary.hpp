@@ -19,6 +19,9 @@ struct PlanSummaryInput {
   // The answer file of each job, as the operator gives it to the program
   // (UTF-8), in job order.
   std::vector<std::string> JobFiles;
+  // The set-up sheets: the board's, then each job's (UTF-8); none, none
+  // listed.
+  std::vector<std::string> SheetFiles;
 };
 
 // The summary in code page 866, every line ended by "\n" and at most 79
@@ -31,6 +34,9 @@ struct PlanSummaryInput {
 //   По порядку файла :   2450, план короче на  22.7 %
 //   Запуск заданий:
 //   brel --route shortest --job 'plan/my board-1.job'
+//   Листы наладки:
+//   plan/my board-setup.txt
+//   plan/my board-1-setup.txt
 //
 // Travels are rounded to whole numbers in six columns as the path length
 // line has them, the saving in per cent with one decimal (0 when the plain

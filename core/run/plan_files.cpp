@@ -37,7 +37,8 @@ std::vector<NamedPath> PlanFiles(const std::string& directory, const std::string
     for (const std::string_view suffix : JobFileSuffixes)
       files.push_back(
           {"--plan", InDirectory(directory, name + "-" + std::to_string(k) + std::string(suffix))});
-  files.push_back({"--plan", InDirectory(directory, name + std::string(OverviewSuffix))});
+  for (const std::string_view suffix : BoardFileSuffixes)
+    files.push_back({"--plan", InDirectory(directory, name + std::string(suffix))});
   return files;
 }
 
@@ -51,7 +52,7 @@ std::string PlanName(const Machine& machine, const ImportOptions& options) {
 }
 
 bool IsPlanFileName(std::string_view name) {
-  for (const std::string_view whole : {std::string_view(OverviewSuffix), std::string_view("-setup.txt")})
+  for (const std::string_view whole : BoardFileSuffixes)
     if (EndsWith(name, whole) && name.size() > whole.size()) return true;
   for (const std::string_view suffix : JobFileSuffixes)
     if (EndsWith(name, suffix) && IsNumberedStem(name.substr(0, name.size() - suffix.size())))

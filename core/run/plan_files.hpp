@@ -13,19 +13,24 @@
 namespace pcb {
 
 // The files of one job of a plan, in the order they are written: the answer
-// file, the control program, the route picture, the report.
-inline constexpr std::string_view JobFileSuffixes[] = {".job", ".prg", ".svg", ".bmp"};
+// file, the control program, the route picture, the report, the set-up
+// sheet.
+inline constexpr std::string_view JobFileSuffixes[] = {".job", ".prg", ".svg", ".bmp",
+                                                       "-setup.txt"};
 // What each of them is, as a message that cannot write it names it.
 inline constexpr std::string_view JobFileKinds[] = {"job", "control program", "picture",
-                                                    "report"};
+                                                    "report", "set-up sheet"};
 inline constexpr std::size_t JobFileCount = std::size(JobFileSuffixes);
 
-// The overview of the whole board.
-inline constexpr std::string_view OverviewSuffix = "-plan.svg";
+// The files of the whole board, after the jobs': the overview and the
+// board's set-up sheet.
+inline constexpr std::string_view BoardFileSuffixes[] = {"-plan.svg", "-setup.txt"};
+inline constexpr std::string_view BoardFileKinds[] = {"plan picture", "set-up sheet"};
 
 // The files of a plan in the directory: for job k = 1..jobs "NAME-k.job",
-// "NAME-k.prg", "NAME-k.svg" and "NAME-k.bmp" (JobFileSuffixes), then
-// "NAME-plan.svg", in the order they are written; each named "--plan".
+// "NAME-k.prg", "NAME-k.svg", "NAME-k.bmp" and "NAME-k-setup.txt"
+// (JobFileSuffixes), then "NAME-plan.svg" and "NAME-setup.txt", in the order
+// they are written; each named "--plan".
 std::vector<NamedPath> PlanFiles(const std::string& directory, const std::string& name,
                                  int jobs);
 

@@ -24,6 +24,7 @@
 #include "plan_files.hpp"
 #include "plan_picture.hpp"
 #include "plan_summary.hpp"
+#include "setup_sheet.hpp"
 #include "program_starter.hpp"
 #include "report_bitmap.hpp"
 #include "route_order.hpp"
@@ -71,7 +72,7 @@ std::string ReportOf(const Machine& machine, const PlacementJob& job,
   return std::string(bytes.begin(), bytes.end());
 }
 
-// The four files of one job, in the order of PlanFiles.
+// The job's files but its set-up sheet, in the order of PlanFiles.
 std::vector<std::string> JobFileTexts(const Machine& machine, const PlacementJob& job,
                                       const Route& route, ProgramFormat format) {
   ControlProgram control_program;
@@ -168,10 +169,38 @@ std::string InDirectory(const std::string& directory, const std::string& name) {
 // The file kind of each of the plan's files, by its name in the directory.
 std::map<std::string, std::string> FileKinds(const std::vector<NamedPath>& files) {
   std::map<std::string, std::string> kinds;
+  const std::size_t jobs_files = files.size() - std::size(BoardFileKinds);
   for (std::size_t i = 0; i < files.size(); ++i)
     kinds[std::filesystem::path(files[i].Path).filename().string()] =
-        i + 1 == files.size() ? "plan picture" : std::string(JobFileKinds[i % JobFileCount]);
+        std::string(i < jobs_files ? JobFileKinds[i % JobFileCount] : BoardFileKinds[i - jobs_files]);
   return kinds;
+}
+
+// What the set-up sheets say of the board.
+SheetBoard SheetBoardOf(const Machine& machine, const ImportOptions& import,
+                        const std::string& name) {
+  SheetBoard board;
+  board.Name = name;
+  board.PositionsFile = std::filesystem::path(import.PositionsFile).filename().string();
+  board.Machine = machine.Name();
+  board.Side = import.Side;
+  board.Rotate = import.Rotate;
+  board.Panel = import.Panel;
+  board.Columns = machine.Data().Setup;
+  return board;
+}
+
+// Job k of the plan as its sheet has it: its parts in visiting order.
+SheetJob SheetJobOf(const BoardPlanRun& run, const PlacementJob& job, std::size_t k) {
+  SheetJob sheet;
+  sheet.Number = static_cast<int>(k + 1);
+  sheet.ProgramName = Cp866ToUtf8(job.ProgramName);
+  sheet.JobFile = std::filesystem::path(run.Files[k * JobFileCount].Path).filename().string();
+  for (const int index : run.Plan.Jobs[k].Parts) {
+    const ImportedPart& part = run.Board.Board->Parts.at(static_cast<std::size_t>(index));
+    sheet.Parts.push_back({part.Designator, part.Value, part.Package, part.Element});
+  }
+  return sheet;
 }
 
 // What keeps an entry of the old directory from being replaced by the plan
@@ -198,7 +227,7 @@ std::string OldEntryFault(const OldEntry& entry, const std::string& directory,
 // written, or an old entry that may not be replaced, is named and nothing is
 // put in place; false then.
 bool WritePlanFiles(const Machine& machine, const RunOptions& options, const BoardPlanRun& run,
-                    Console& console, std::ostream* failures) {
+                    Console& console, std::ostream& errors, std::ostream* failures) {
   const std::string& directory = *options.PlanDirectory;
   const std::string shown = Shown(directory, ShownWhole);
   DirectoryReplacement place(directory);
@@ -236,12 +265,20 @@ bool WritePlanFiles(const Machine& machine, const RunOptions& options, const Boa
     NameWriteFailure(console, failures, kinds.at(name), run.Files[file].Path, failure);
     return false;
   };
+  const SheetBoard sheet_board = SheetBoardOf(machine, *options.Import, run.Name);
+  std::vector<SheetJob> sheets;
   for (std::size_t k = 0; k < run.Plan.Jobs.size(); ++k) {
     const BoardJob& planned = run.Plan.Jobs[k];
     const PlacementJob job =
         PlannedJob(machine, run.Board, *options.Import, planned, static_cast<int>(k + 1));
-    const std::vector<std::string> texts =
+    std::vector<std::string> texts =
         JobFileTexts(machine, job, PlannedRoute(job, planned), options.Format);
+    sheets.push_back(SheetJobOf(run, job, k));
+    const SetupSheet sheet =
+        JobSetupSheet(sheet_board, sheets.back(), static_cast<int>(run.Plan.Jobs.size()));
+    for (const std::string& warning : sheet.Warnings)
+      errors << machine.Name() << ": задание " << k + 1 << ": " << warning << '\n';
+    texts.push_back(sheet.Text);
     for (std::size_t f = 0; f < texts.size(); ++f)
       if (!keep(k * JobFileCount + f, texts[f])) return false;
   }
@@ -252,7 +289,8 @@ bool WritePlanFiles(const Machine& machine, const RunOptions& options, const Boa
   overview.Parts = &run.Parts;
   overview.Plan = &run.Plan;
   overview.Designators = run.Designators;
-  if (!keep(run.Files.size() - 1, RenderPlanPicture(overview))) return false;
+  if (!keep(run.Files.size() - 2, RenderPlanPicture(overview))) return false;
+  if (!keep(run.Files.size() - 1, BoardSetupSheet(sheet_board, sheets))) return false;
   if (const std::string reason = place.Commit(); !reason.empty()) {
     NameFailure(console, failures, "Cannot write plan directory " + shown + ": " + reason);
     return false;
@@ -270,6 +308,9 @@ std::string PlanSummary(const Machine& machine, const BoardPlanRun& run) {
   summary.Program = machine.Name();
   for (std::size_t k = 0; k < run.Plan.Jobs.size(); ++k)
     summary.JobFiles.push_back(run.Files[k * JobFileCount].Path);
+  for (std::size_t k = 0; k < run.Plan.Jobs.size(); ++k)
+    summary.SheetFiles.push_back(run.Files[k * JobFileCount + JobFileCount - 1].Path);
+  summary.SheetFiles.insert(summary.SheetFiles.begin(), run.Files.back().Path);
   return PlanSummaryText(summary) + Cp(TurnedPartsText(*run.Board.Board));
 }
 
@@ -287,7 +328,7 @@ int RunBoardPlan(Machine& machine, const RunOptions& options, Console& console,
   }
   for (const std::string& line : run.Board.Notes) errors << line << '\n';
   run.Plan = PlanBoard(run.Board.BaseHole, run.Parts);
-  if (!WritePlanFiles(machine, options, run, console, failures)) {
+  if (!WritePlanFiles(machine, options, run, console, errors, failures)) {
     console.WriteLine(Cp("План не записан: каталог " + Shown(*options.PlanDirectory, ShownWhole) +
                          " оставлен как был."));
     console.Flush();

@@ -1,0 +1,219 @@
+// The set-up sheets: the heading of the board and the job, the parts
+// grouped by the machine's set-up columns with their counts, value and
+// package and designators, the warnings of shared places, the totals.
+#include "setup_sheet.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <utility>
+
+#include "numbers.hpp"
+#include "shown_text.hpp"
+#include "utf8.hpp"
+
+namespace pcb {
+
+namespace {
+
+constexpr std::size_t Width = 80;
+constexpr std::size_t Indent = 4;
+
+// A column's value for sorting: whether it applies, and the values.
+using GroupKey = std::vector<std::pair<bool, double>>;
+
+bool Applies(const SetupColumn& column, const Element& e) {
+  return column.Applies == nullptr || column.Applies(e);
+}
+
+std::string Number(double v, int decimals) { return FormatFixed(v, 0, decimals, false); }
+
+// The word of a whole value 0..3, if the column has one.
+std::string_view WordOf(const SetupColumn& column, double v) {
+  if (!(v >= 0 && v <= 3) || v != std::floor(v)) return {};
+  return column.Words[static_cast<std::size_t>(v)];
+}
+
+std::string ColumnText(const SetupColumn& column, const Element& e) {
+  const double v = e.*column.Field;
+  if (const std::string_view word = WordOf(column, v); !word.empty()) return std::string(word);
+  // A range of one place is that place.
+  if (column.Last != nullptr && e.*column.Last == v && !column.Place.empty())
+    return std::string(column.Place) + " " + Number(v, column.Decimals);
+  std::string text = std::string(column.Title) + " " + Number(v, column.Decimals);
+  if (column.Last != nullptr) text += "–" + Number(e.*column.Last, column.Decimals);
+  return text;
+}
+
+GroupKey KeyOf(std::span<const SetupColumn> columns, const Element& e) {
+  GroupKey key;
+  for (const SetupColumn& column : columns) {
+    const bool applies = Applies(column, e);
+    key.emplace_back(applies, applies ? e.*column.Field : 0);
+    if (column.Last != nullptr) key.emplace_back(applies, applies ? e.*column.Last : 0);
+  }
+  return key;
+}
+
+std::string GroupTitle(std::span<const SetupColumn> columns, const Element& e) {
+  std::string title;
+  for (const SetupColumn& column : columns)
+    if (Applies(column, e)) title += (title.empty() ? "" : ", ") + ColumnText(column, e);
+  return title.empty() ? "детали" : title;
+}
+
+std::string Count(std::size_t n) { return std::to_string(n) + " шт."; }
+
+// The line broken at its blanks into lines of at most Width characters,
+// its leading blanks kept, the lines after the first indented by `indent`;
+// a word too long for a line is cut.
+std::string Wrapped(const std::string& line, std::size_t indent = Indent) {
+  const std::size_t lead = line.find_first_not_of(' ');
+  if (lead == std::string::npos) return line + "\n";
+  std::string text, current = line.substr(0, lead);
+  bool empty = true;  // no word on the current line yet
+  std::size_t at = lead;
+  while (at < line.size()) {
+    const std::size_t blank = std::min(line.find(' ', at), line.size());
+    std::string word = line.substr(at, blank - at);
+    at = blank + 1;
+    if (word.empty()) continue;
+    const std::size_t room = Width - std::max(indent, lead);
+    if (Characters(word) > room) word = Shown(word, room - 1);
+    if (!empty && Characters(current) + 1 + Characters(word) > Width) {
+      text += current + "\n";
+      current = std::string(indent, ' ');
+      empty = true;
+    }
+    current += (empty ? "" : " ") + word;
+    empty = false;
+  }
+  return text + current + "\n";
+}
+
+// A text of outside origin in the sheet: on one line, cut when long.
+std::string Outside(const std::string& text, std::size_t most = 40) { return Shown(text, most); }
+
+std::string Heading(const SheetBoard& board) {
+  std::string text;
+  text += Wrapped("Плата: " + Outside(board.Name) + " (" + Outside(board.PositionsFile, 60) + ")");
+  text += "Машина: " + board.Machine + "\n";
+  text += "Сторона: " + std::string(board.Side == BoardSide::Top ? "top" : "bottom") +
+          ", поворот платы: " + std::to_string(board.Rotate) + " (--rotate " +
+          std::to_string(board.Rotate) + ")\n";
+  if (board.Panel)
+    text += "Панель: " + std::to_string(board.Panel->Columns) + " x " +
+            std::to_string(board.Panel->Rows) + " копий, шаг " + ShownLength(board.Panel->PitchX) +
+            " x " + ShownLength(board.Panel->PitchY) + " мм\n";
+  return text;
+}
+
+// The parts of one group, by value and package.
+struct Group {
+  std::string Title;
+  std::vector<std::pair<std::string, std::vector<std::string>>> Kinds;  // "value package"
+  std::size_t Count = 0;
+};
+
+// The job's parts in their groups, in ascending order of the groups.
+std::vector<Group> Grouped(std::span<const SetupColumn> columns, const std::vector<SheetPart>& parts) {
+  std::map<GroupKey, Group> groups;
+  for (const SheetPart& part : parts) {
+    Group& group = groups[KeyOf(columns, part.Element)];
+    group.Title = GroupTitle(columns, part.Element);
+    ++group.Count;
+    std::string kind = Outside(part.Value);
+    if (!part.Package.empty()) kind += (kind.empty() ? "" : " ") + Outside(part.Package);
+    auto found = std::find_if(group.Kinds.begin(), group.Kinds.end(),
+                              [&](const auto& k) { return k.first == kind; });
+    if (found == group.Kinds.end()) found = group.Kinds.insert(found, {kind, {}});
+    found->second.push_back(Outside(part.Designator, ShownWhole));
+  }
+  std::vector<Group> ordered;
+  for (auto& [key, group] : groups) ordered.push_back(std::move(group));
+  return ordered;
+}
+
+// Two different parts at one place of a column that takes one kind each.
+std::vector<std::string> SharedPlaces(std::span<const SetupColumn> columns,
+                                      const std::vector<SheetPart>& parts) {
+  std::vector<std::string> warnings;
+  for (const SetupColumn& column : columns) {
+    if (column.Place.empty()) continue;
+    // The first part seen at each place, and the places already warned of.
+    std::map<double, const SheetPart*> first;
+    std::map<double, bool> warned;
+    for (const SheetPart& part : parts) {
+      if (!Applies(column, part.Element)) continue;
+      double low = part.Element.*column.Field;
+      double high = column.Last != nullptr ? part.Element.*column.Last : low;
+      if (high < low) std::swap(low, high);
+      if (!(high - low <= 1000)) high = low;  // a range of no sense names its ends only
+      for (double place = low; place <= high; place += 1) {
+        const auto [at, fresh] = first.emplace(place, &part);
+        if (fresh || warned[place]) continue;
+        const SheetPart& other = *at->second;
+        if (other.Value == part.Value && other.Package == part.Package) continue;
+        warned[place] = true;
+        const auto name = [](const SheetPart& p) {
+          std::string text = Outside(p.Value);
+          if (!p.Package.empty()) text += (text.empty() ? "" : " ") + Outside(p.Package);
+          return text + " (" + Outside(p.Designator) + ")";
+        };
+        warnings.push_back(std::string(column.Place) + " " + Number(place, column.Decimals) +
+                           ": разные детали " + name(other) + " и " + name(part));
+      }
+    }
+  }
+  return warnings;
+}
+
+}  // namespace
+
+SetupSheet JobSetupSheet(const SheetBoard& board, const SheetJob& job, int jobs) {
+  SetupSheet sheet;
+  std::string& text = sheet.Text;
+  text += "Лист наладки: задание " + std::to_string(job.Number) + " из " + std::to_string(jobs) + "\n";
+  text += Heading(board);
+  if (!job.ProgramName.empty()) text += "Программа: " + Outside(job.ProgramName) + "\n";
+  if (!job.JobFile.empty()) text += Wrapped("Файл задания: " + Outside(job.JobFile, 60));
+  text += "Элементов: " + std::to_string(job.Parts.size()) + "\n\nЗагрузить:\n";
+  for (const Group& group : Grouped(board.Columns, job.Parts)) {
+    text += Wrapped(group.Title + ": " + Count(group.Count));
+    for (const auto& [kind, designators] : group.Kinds) {
+      std::string line = std::string(Indent, ' ') + (kind.empty() ? "" : kind + ":");
+      for (const std::string& designator : designators) line += " " + designator;
+      text += Wrapped(line, 2 * Indent);
+    }
+  }
+  sheet.Warnings = SharedPlaces(board.Columns, job.Parts);
+  if (!sheet.Warnings.empty()) {
+    text += "\n";
+    for (const std::string& warning : sheet.Warnings) text += Wrapped("Внимание: " + warning);
+  }
+  return sheet;
+}
+
+std::string BoardSetupSheet(const SheetBoard& board, const std::vector<SheetJob>& jobs) {
+  std::string text = "Лист наладки платы " + Outside(board.Name) + "\n";
+  text += Heading(board);
+  std::vector<SheetPart> all;
+  for (const SheetJob& job : jobs) all.insert(all.end(), job.Parts.begin(), job.Parts.end());
+  text += "Заданий: " + std::to_string(jobs.size()) + ", элементов: " + std::to_string(all.size()) +
+          "\n";
+  const auto totals = [&](const std::vector<SheetPart>& parts) {
+    for (const Group& group : Grouped(board.Columns, parts))
+      text += Wrapped(std::string(Indent, ' ') + group.Title + ": " + Count(group.Count), 2 * Indent);
+  };
+  for (const SheetJob& job : jobs) {
+    text += "\nЗадание " + std::to_string(job.Number);
+    if (!job.ProgramName.empty()) text += " (" + Outside(job.ProgramName) + ")";
+    text += ", " + Count(job.Parts.size()) + ":\n";
+    totals(job.Parts);
+  }
+  text += "\nВся плата, " + Count(all.size()) + ":\n";
+  totals(all);
+  return text;
+}
+
+}  // namespace pcb

@@ -1,0 +1,188 @@
+// The set-up sheets of a plan: the whole text of a job's and of a board's
+// sheet, every designator of a job once with the counts adding up, the
+// groups of each machine, the warning of a shared pocket, the 80 columns.
+#include "setup_sheet.hpp"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "brel_machine.hpp"
+#include "melkan_machine.hpp"
+#include "utf8.hpp"
+#include "vastor_machine.hpp"
+
+namespace pcb {
+namespace {
+
+SheetBoard Board(const MachineData& machine) {
+  SheetBoard board;
+  board.Name = "board";
+  board.PositionsFile = "board.pos";
+  board.Machine = std::string(machine.Name);
+  board.Columns = machine.Setup;
+  return board;
+}
+
+SheetPart Ic(const std::string& designator, const std::string& value, double code) {
+  Element e;
+  e.IcCode = code;
+  return {designator, value, "DIP-14_W7.62mm", e};
+}
+
+TEST(SetupSheet, WholeSheetsOfABrelPlan) {
+  SheetBoard board = Board(brel::BrelData);
+  board.Rotate = 90;
+  board.Panel = PanelOptions{2, 1, 60.96, 0};
+  SheetJob first{1, "", "board-1.job", {Ic("U3.1", "74HC04", 13), Ic("U1.1", "74HC00", 12),
+                                          Ic("U2.1", "74HC00", 12), Ic("U4.1", "74HC02", 12)}};
+  SheetJob second{2, "", "board-2.job", {Ic("U1.2", "74HC00", 12)}};
+  const SetupSheet sheet = JobSetupSheet(board, first, 2);
+  EXPECT_EQ(sheet.Text,
+            "Лист наладки: задание 1 из 2\n"
+            "Плата: board (board.pos)\n"
+            "Машина: brel\n"
+            "Сторона: top, поворот платы: 90 (--rotate 90)\n"
+            "Панель: 2 x 1 копий, шаг 60.96 x 0 мм\n"
+            "Файл задания: board-1.job\n"
+            "Элементов: 4\n"
+            "\n"
+            "Загрузить:\n"
+            "код ИМС 12: 3 шт.\n"
+            "    74HC00 DIP-14_W7.62mm: U1.1 U2.1\n"
+            "    74HC02 DIP-14_W7.62mm: U4.1\n"
+            "код ИМС 13: 1 шт.\n"
+            "    74HC04 DIP-14_W7.62mm: U3.1\n");
+  EXPECT_TRUE(sheet.Warnings.empty());
+  EXPECT_EQ(BoardSetupSheet(board, {first, second}),
+            "Лист наладки платы board\n"
+            "Плата: board (board.pos)\n"
+            "Машина: brel\n"
+            "Сторона: top, поворот платы: 90 (--rotate 90)\n"
+            "Панель: 2 x 1 копий, шаг 60.96 x 0 мм\n"
+            "Заданий: 2, элементов: 5\n"
+            "\n"
+            "Задание 1, 4 шт.:\n"
+            "    код ИМС 12: 3 шт.\n"
+            "    код ИМС 13: 1 шт.\n"
+            "\n"
+            "Задание 2, 1 шт.:\n"
+            "    код ИМС 12: 1 шт.\n"
+            "\n"
+            "Вся плата, 5 шт.:\n"
+            "    код ИМС 12: 4 шт.\n"
+            "    код ИМС 13: 1 шт.\n");
+}
+
+// vastor tells apart the kind, the lead, the spacing, a resistor's body and
+// the method; a link has no body.
+TEST(SetupSheet, VastorGroupsByKindLeadSpacingBodyAndMethod) {
+  const auto axial = [](const std::string& designator, double kind, double body, double method) {
+    Element e;
+    e.ElementKind = kind;
+    e.LeadDiameter = 0.6;
+    e.HoleSpacing = 12.7;
+    e.BodyDiameter = body;
+    e.InsertMethod = method;
+    return SheetPart{designator, kind == 0 ? "10k" : "", "R", e};
+  };
+  const SheetJob job{1, "MIXER1", "MIXER-1.job",
+                     {axial("R1", 0, 2.5, 1), axial("W1", 1, 0, 2), axial("R2", 0, 2.5, 1),
+                      axial("R3", 0, 3.2, 1), axial("R4", 0, 2.5, 3)}};
+  const std::string text = JobSetupSheet(Board(vastor::VastorData), job, 1).Text;
+  EXPECT_NE(text.find("Программа: MIXER1\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("Загрузить:\n"
+                      "резистор, вывод 0.60, шаг 12.700, корпус 2.50, с контролем: 2 шт.\n"
+                      "    10k R: R1 R2\n"
+                      "резистор, вывод 0.60, шаг 12.700, корпус 2.50, с переносом СК: 1 шт.\n"
+                      "    10k R: R4\n"
+                      "резистор, вывод 0.60, шаг 12.700, корпус 3.20, с контролем: 1 шт.\n"
+                      "    10k R: R3\n"
+                      "перемычка, вывод 0.60, шаг 12.700, без контроля: 1 шт.\n"
+                      "    R: W1\n"),
+            std::string::npos)
+      << text;
+}
+
+// melkan: two different parts at one pocket of a job are warned of; the
+// same part at the same pockets is not.
+TEST(SetupSheet, WarnsOfTwoDifferentPartsInOnePocket) {
+  const auto ic = [](const std::string& designator, const std::string& value, double first,
+                     double last) {
+    Element e;
+    e.FirstPocket = first;
+    e.LastPocket = last;
+    return SheetPart{designator, value, "DIP-14", e};
+  };
+  const SheetJob job{1, "P1", "P-1.job",
+                     {ic("U1", "74LS00", 1, 2), ic("U2", "74LS00", 1, 2), ic("U3", "74LS04", 2, 3),
+                      ic("U4", "74LS08", 5, 5), ic("U5", "74LS32", 5, 5)}};
+  const SetupSheet sheet = JobSetupSheet(Board(melkan::MelkanData), job, 1);
+  EXPECT_EQ(sheet.Warnings,
+            (std::vector<std::string>{
+                "карман 2: разные детали 74LS00 DIP-14 (U1) и 74LS04 DIP-14 (U3)",
+                "карман 5: разные детали 74LS08 DIP-14 (U4) и 74LS32 DIP-14 (U5)"}));
+  EXPECT_NE(sheet.Text.find("карманы 1–2: 2 шт.\n    74LS00 DIP-14: U1 U2\n"), std::string::npos);
+  EXPECT_NE(sheet.Text.find("карман 5: 2 шт.\n    74LS08 DIP-14: U4\n    74LS32 DIP-14: U5\n"),
+            std::string::npos)
+      << sheet.Text;
+  EXPECT_NE(sheet.Text.find("\n\nВнимание: карман 2: разные детали 74LS00 DIP-14 (U1) и 74LS04 "
+                            "DIP-14 (U3)\n"),
+            std::string::npos)
+      << sheet.Text;
+}
+
+// Random jobs of every machine: each designator of the job exactly once
+// among the sheet's lists, the groups' counts adding up to the job's parts,
+// every line within 80 columns (long names cut, long lists wrapped).
+TEST(SetupSheet, NamesEveryPartOnceAndCountsThemAll) {
+  std::mt19937 random(11);
+  for (const MachineData* machine : {&brel::BrelData, &vastor::VastorData, &melkan::MelkanData}) {
+    for (int round = 0; round < 30; ++round) {
+      SheetJob job{1, "P1", "P-1.job", {}};
+      const int count = 1 + static_cast<int>(random() % 20);
+      for (int i = 0; i < count; ++i) {
+        Element e;
+        e.IcCode = static_cast<double>(random() % 3);
+        e.ElementKind = static_cast<double>(random() % 2);
+        e.LeadDiameter = 0.6;
+        e.HoleSpacing = 10.5 + static_cast<double>(random() % 2);
+        e.BodyDiameter = 2.5;
+        e.InsertMethod = 1 + static_cast<double>(random() % 3);
+        e.FirstPocket = 1 + static_cast<double>(random() % 4);
+        e.LastPocket = e.FirstPocket + static_cast<double>(random() % 2);
+        const std::string value = round % 5 == 0 ? std::string(70, 'v') : "V" + std::to_string(random() % 3);
+        job.Parts.push_back({"D" + std::to_string(i) + (round % 7 == 0 ? std::string(30, 'x') : ""),
+                             value, "PKG", e});
+      }
+      const std::string text = JobSetupSheet(Board(*machine), job, 1).Text;
+      std::map<std::string, int> named;
+      std::size_t total = 0;
+      std::size_t begin = text.find("Загрузить:\n") + std::string("Загрузить:\n").size();
+      for (std::size_t end; (end = text.find('\n', begin)) != std::string::npos; begin = end + 1) {
+        const std::string line = text.substr(begin, end - begin);
+        EXPECT_LE(Characters(line), 80u) << line;
+        if (line.rfind("Внимание", 0) == 0 || line.empty()) break;
+        std::smatch count_match;
+        if (line[0] != ' ' && std::regex_search(line, count_match, std::regex(R"(: (\d+) шт\.$)"))) {
+          total += std::stoul(count_match[1]);
+          continue;
+        }
+        std::string names = line.find(": ") != std::string::npos ? line.substr(line.find(": ") + 2) : line;
+        static const std::regex designator(R"(D\d+x*)");
+        for (std::sregex_iterator it(names.begin(), names.end(), designator), last; it != last; ++it)
+          ++named[it->str()];
+      }
+      EXPECT_EQ(total, job.Parts.size());
+      for (const SheetPart& part : job.Parts) EXPECT_EQ(named[part.Designator], 1) << part.Designator;
+      EXPECT_EQ(named.size(), job.Parts.size());
+    }
+  }
+}
+
+}  // namespace
+}  // namespace pcb
