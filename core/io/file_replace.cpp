@@ -172,9 +172,9 @@ std::optional<std::string> ReadLinkAt(PathWalk& walk, const std::string& part,
   return destination;
 }
 
-// Whether the link `part`, found as `link` in the walk's directory, may be
-// followed; false with the reason in the walk.  `proc`: set when the
-// directory is of the process file system.
+// Whether a link found as `link` in the walk's directory may be followed;
+// false with the reason in the walk.  `proc`: set when the directory is of
+// the process file system.
 bool CheckLink(PathWalk& walk, const struct stat& link, bool& proc) {
   struct stat holder {};
   struct statfs file_system {};
@@ -191,6 +191,45 @@ bool CheckLink(PathWalk& walk, const struct stat& link, bool& proc) {
   return true;
 }
 
+// The walk ends at `part`, found as `entry`.
+void EndAt(PathWalk& walk, const std::string& part, const struct stat& entry) {
+  walk.Name = part;
+  walk.Exists = true;
+  walk.Entry = entry;
+}
+
+// The walk starts in "/" for an absolute path, else in the current
+// directory.
+bool StartWalk(PathWalk& walk, const std::string& path) {
+  if (path.front() == '/') return EnterRoot(walk);
+  walk.Directory = DirectoryHandle(open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (walk.Directory.Get() < 0) walk.Error = errno;
+  return walk.Error == 0;
+}
+
+// The link `part` (found as `entry`) met on the way: checked by the rule,
+// then followed, its target's parts put before the rest of the path.
+// False when the walk ends here: a reason, or a link of the process file
+// system at the end.
+bool FollowLink(PathWalk& walk, std::deque<std::string>& parts, const std::string& part,
+                const struct stat& entry) {
+  bool proc = false;
+  if (!CheckLink(walk, entry, proc)) return false;
+  if (proc && parts.empty()) {
+    // /proc/self/fd/N and the like: the link is the open file itself.
+    EndAt(walk, part, entry);
+    walk.OpenFileLink = true;
+    return false;
+  }
+  // /proc/self, /proc/self/cwd: the kernel knows where they lead.
+  if (proc) return EnterDirectory(walk, part, true);
+  const std::optional<std::string> destination = ReadLinkAt(walk, part, entry);
+  if (!destination) return false;
+  const std::deque<std::string> more = PathParts(*destination);
+  parts.insert(parts.begin(), more.begin(), more.end());
+  return destination->front() != '/' || EnterRoot(walk);
+}
+
 // Follows `path` from the current directory (or "/") part by part, each
 // link in it by the rule of MayFollow, up to its last part, which is left
 // in the walk as it is found: missing, a file, a directory, a device, or a
@@ -202,15 +241,7 @@ PathWalk WalkPath(const std::string& path) {
     walk.Error = ENOENT;
     return walk;
   }
-  if (path.front() == '/') {
-    if (!EnterRoot(walk)) return walk;
-  } else {
-    walk.Directory = DirectoryHandle(open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (walk.Directory.Get() < 0) {
-      walk.Error = errno;
-      return walk;
-    }
-  }
+  if (!StartWalk(walk, path)) return walk;
   for (int links = 0; !parts.empty();) {
     const std::string part = std::move(parts.front());
     parts.pop_front();
@@ -223,43 +254,17 @@ PathWalk WalkPath(const std::string& path) {
       return walk;
     }
     if (S_ISLNK(entry.st_mode)) {
-      bool proc = false;
-      if (++links > MaxLinks) {
-        walk.Error = ELOOP;
-        return walk;
-      }
-      if (!CheckLink(walk, entry, proc)) return walk;
-      if (proc && last) {
-        // /proc/self/fd/N and the like: the link is the open file itself.
-        walk.Name = part;
-        walk.Exists = true;
-        walk.Entry = entry;
-        walk.OpenFileLink = true;
-        return walk;
-      }
-      if (proc) {
-        // /proc/self, /proc/self/cwd: the kernel knows where they lead.
-        if (!EnterDirectory(walk, part, true)) return walk;
-        continue;
-      }
-      const std::optional<std::string> destination = ReadLinkAt(walk, part, entry);
-      if (!destination) return walk;
-      const std::deque<std::string> more = PathParts(*destination);
-      parts.insert(parts.begin(), more.begin(), more.end());
-      if (destination->front() == '/' && !EnterRoot(walk)) return walk;
-      continue;
-    }
-    if (last) {
-      walk.Name = part;
-      walk.Exists = true;
-      walk.Entry = entry;
+      if (++links > MaxLinks) walk.Error = ELOOP;
+      if (walk.Error != 0 || !FollowLink(walk, parts, part, entry)) return walk;
+    } else if (last) {
+      EndAt(walk, part, entry);
       return walk;
-    }
-    if (!S_ISDIR(entry.st_mode)) {
+    } else if (!S_ISDIR(entry.st_mode)) {
       walk.Error = ENOTDIR;
       return walk;
+    } else if (part != "." && !EnterDirectory(walk, part, false)) {
+      return walk;
     }
-    if (part != "." && !EnterDirectory(walk, part, false)) return walk;
   }
   return walk;
 }
