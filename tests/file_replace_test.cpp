@@ -124,6 +124,213 @@ TEST(ReplaceFile, FollowsALinkInASharedStickyDirectoryOnlyWhenItsOwnerIsTrusted)
   }
 }
 
+// The same rule for every part of the path, as the kernel's protected
+// links apply it: a planted link to a directory on the way, reached however
+// the path is spelled, leads to another user's choice as much as a link at
+// the end does.
+TEST(ReplaceFile, AppliesTheStickyRuleToEveryLinkOnThePath) {
+  if (geteuid() != 0) GTEST_SKIP() << "links of another owner need root";
+  constexpr uid_t Other = 65534;
+  const struct {
+    uid_t directory_owner;
+    uid_t link_owner;
+    std::string path;
+    const char* reason;
+  } cases[] = {
+      {0, Other, "shared/sub/board.prg", "Permission denied"},  // a directory on the way
+      {0, Other, "shared/sub/deeper/../board.prg", "Permission denied"},
+      {0, Other, "shared//sub/./board.prg", "Permission denied"},
+      {0, Other, "hop/board.prg", "Permission denied"},       // behind a link of the user's
+      {0, Other, "/ABSOLUTE/shared/sub/board.prg", "Permission denied"},
+      {0, 0, "shared/sub/board.prg", ""},                     // the user's own link
+      {0, 0, "hop/deeper/../board.prg", ""},
+      {Other, Other, "shared/sub/board.prg", ""},             // the directory owner's link
+  };
+  for (const auto& c : cases) {
+    ScratchDirectory directory;
+    fs::create_directories("private/deeper");
+    std::ofstream("private/board.prg") << "old";
+    fs::create_directory("shared");
+    ASSERT_EQ(chmod("shared", 01777), 0);
+    ASSERT_EQ(chown("shared", c.directory_owner, c.directory_owner), 0);
+    fs::create_symlink("../private", "shared/sub");
+    ASSERT_EQ(lchown("shared/sub", c.link_owner, c.link_owner), 0);
+    fs::create_symlink("shared/sub", "hop");
+    std::string path = c.path;
+    if (path.starts_with("/ABSOLUTE"))
+      path.replace(0, 9, directory.Path().string());
+    const std::string what = c.path + " " + std::to_string(c.link_owner);
+    EXPECT_EQ(ReplaceFile(path, "new"), c.reason) << what;
+    EXPECT_EQ(FindWriteTarget(path).Error, c.reason[0] == 0 ? 0 : EACCES) << what;
+    EXPECT_EQ(ReadWholeFile("private/board.prg"), c.reason[0] == 0 ? "new" : "old") << what;
+    EXPECT_EQ(Names("private"), (std::vector<std::string>{"board.prg", "deeper"})) << what;
+    EXPECT_EQ(Names("shared"), (std::vector<std::string>{"sub"})) << what;
+  }
+}
+
+// What a path stands for: every link on the way resolved, so that writing
+// the file follows no link any more.
+TEST(FindWriteTarget, ResolvesEveryLinkOnThePath) {
+  ScratchDirectory directory;
+  fs::create_directories("share/deep");
+  std::ofstream("share/deep/old.prg") << "old";
+  fs::create_symlink("share/deep", "deep-link");
+  fs::create_symlink("../deep-link/old.prg", "share/old-link");
+  const std::string up = "../" + directory.Path().filename().string();
+  const struct {
+    std::string path;
+    std::string file;
+    bool exists;
+  } cases[] = {
+      {"board.prg", "board.prg", false},
+      {"./share//board.prg", "share/board.prg", false},
+      {"deep-link/new.prg", "share/deep/new.prg", false},
+      {"deep-link/old.prg", "share/deep/old.prg", true},
+      {"share/old-link", "share/deep/old.prg", true},
+      {"share/deep/../../board.prg", "board.prg", false},
+      {"deep-link/../board.prg", "share/board.prg", false},  // ".." after the link
+      {up + "/share/../board.prg", up + "/board.prg", false},
+      {"/.." + directory.Path().string() + "/deep-link/old.prg",
+       directory.Path().string() + "/share/deep/old.prg", true},
+  };
+  for (const auto& c : cases) {
+    const WriteTarget target = FindWriteTarget(c.path);
+    EXPECT_EQ(target.Error, 0) << c.path;
+    EXPECT_EQ(target.Path, c.file) << c.path;
+    EXPECT_EQ(target.Exists, c.exists) << c.path;
+    EXPECT_FALSE(target.Through) << c.path;
+  }
+}
+
+// A name of up to 255 bytes is a name that the system allows: the
+// temporary file beside it must fit too.
+TEST(ReplaceFile, WritesEveryNameThatTheSystemAllows) {
+  ScratchDirectory directory;
+  fs::create_directory("out");
+  const std::string longest(255, 'n');
+  for (const std::string& name : {longest, std::string(246, 'a'), std::string("x")}) {
+    for (const std::string& path : {name, "out/" + name}) {
+      EXPECT_EQ(ReplaceFile(path, "one"), "") << path.size();
+      EXPECT_EQ(ReplaceFile(path, "two"), "") << path.size();
+      EXPECT_EQ(ReadWholeFile(path), "two") << path.size();
+    }
+  }
+  EXPECT_EQ(ReplaceFile(longest + "n", "x"), "File name too long");
+  EXPECT_EQ(Names(directory.Path()),
+            (std::vector<std::string>{std::string(246, 'a'), longest, "out", "x"}));
+  EXPECT_EQ(Names("out"), (std::vector<std::string>{std::string(246, 'a'), longest, "x"}));
+}
+
+// What an interrupted run may leave behind is known by its name.
+TEST(ReplaceFile, NamesItsTemporaryFileByTheTemporaryPattern) {
+  ScratchDirectory directory;
+  fs::create_directory("out");
+  std::ofstream("out/board.prg") << "old";
+  std::vector<std::string> seen;
+  for (int run = 0; run < 20; ++run) {
+    ASSERT_EQ(ReplaceFile("out/board.prg", "new", [&](const std::string& temporary) {
+                const fs::path held(temporary);
+                EXPECT_EQ(held.parent_path(), "out");
+                EXPECT_TRUE(IsTemporaryName(held.filename().string())) << temporary;
+                EXPECT_EQ(Names("out"),
+                          (std::vector<std::string>{held.filename().string(), "board.prg"}));
+                seen.push_back(temporary);
+              }),
+              "");
+  }
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(std::unique(seen.begin(), seen.end()), seen.end()) << "a name drawn twice";
+  EXPECT_EQ(Names("out"), (std::vector<std::string>{"board.prg"}));
+}
+
+TEST(IsTemporaryName, KnowsTheTemporaryPatternOnly) {
+  const struct {
+    std::string name;
+    bool temporary;
+  } cases[] = {
+      {".pcb-a8Kq2Z", true},   {".pcb-000000", true},
+      {".pcb-a8Kq2", false},   {".pcb-a8Kq2Zx", false}, {".pcb-a8-q2Z", false},
+      {".pcb-a8Kq2.", false},  {"pcb-a8Kq2Zx", false},  {".PCB-a8Kq2Z", false},
+      {".pcb-\xD0\x90\xD0\x91\xD0\x92", false},          {".pcb-", false},
+      {std::string(".pcb-a8K\0q2", 11), false},         {"board.prg", false},
+      {".board.prg.1234.0.tmp", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsTemporaryName(c.name), c.temporary) << c.name;
+  EXPECT_EQ(TemporaryPrefix, ".pcb-");
+}
+
+// The directory that the path led to stays the one written into, even when
+// the path is turned elsewhere while the file is being written.
+TEST(ReplaceFile, WritesIntoTheDirectoryThatThePathLedTo) {
+  ScratchDirectory directory;
+  fs::create_directories("out");
+  fs::create_directories("elsewhere");
+  std::ofstream("out/board.prg") << "old";
+  EXPECT_EQ(ReplaceFile("out/board.prg", "new",
+                        [](const std::string&) {
+                          fs::rename("out", "moved");
+                          fs::create_directory_symlink("elsewhere", "out");
+                        }),
+            "");
+  EXPECT_EQ(ReadWholeFile("moved/board.prg"), "new");
+  EXPECT_EQ(Names("moved"), (std::vector<std::string>{"board.prg"}));
+  EXPECT_TRUE(Names("elsewhere").empty());
+}
+
+// The plan directory: a directory, or one that may be created, reached
+// without a refused link.
+TEST(CheckDirectoryPath, AcceptsADirectoryOrOneThatMayBeCreated) {
+  ScratchDirectory directory;
+  fs::create_directory("plan");
+  std::ofstream("file") << "x";
+  fs::create_symlink("plan", "plan-link");
+  fs::create_symlink("file", "file-link");
+  fs::create_symlink("loop", "loop");
+  const struct {
+    std::string path;
+    const char* reason;
+  } cases[] = {
+      {"plan", ""},
+      {"plan/", ""},
+      {"./plan/../plan//", ""},
+      {"plan-link", ""},
+      {"plan-link/new/deeper", ""},
+      {"new", ""},
+      {"new/deeper/", ""},
+      {directory.Path().string() + "/plan", ""},
+      {"/", ""},
+      {".", ""},
+      {"file", "Not a directory"},
+      {"file/", "Not a directory"},
+      {"file/new", "Not a directory"},
+      {"file-link", "Not a directory"},
+      {"loop", "Too many levels of symbolic links"},
+      {"loop/new", "Too many levels of symbolic links"},
+      {"", "No such file or directory"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CheckDirectoryPath(c.path), c.reason) << c.path;
+  EXPECT_EQ(Names(directory.Path()),
+            (std::vector<std::string>{"file", "file-link", "loop", "plan", "plan-link"}));
+}
+
+TEST(CheckDirectoryPath, RefusesAPlantedLinkAnywhereOnThePath) {
+  if (geteuid() != 0) GTEST_SKIP() << "links of another owner need root";
+  constexpr uid_t Other = 65534;
+  for (const uid_t link_owner : {Other, uid_t{0}}) {
+    ScratchDirectory directory;
+    fs::create_directory("private");
+    fs::create_directory("shared");
+    ASSERT_EQ(chmod("shared", 01777), 0);
+    fs::create_symlink("../private", "shared/plan");
+    ASSERT_EQ(lchown("shared/plan", link_owner, link_owner), 0);
+    fs::create_symlink("shared/plan", "hop");
+    const char* const reason = link_owner == Other ? "Permission denied" : "";
+    for (const char* path : {"shared/plan", "shared/plan/", "shared/plan/new/deeper", "hop",
+                             "hop/../private"})
+      EXPECT_EQ(CheckDirectoryPath(path), reason) << path << " " << link_owner;
+  }
+}
+
 TEST(ReplaceFile, KeepsThePermissionBitsOfTheOldFile) {
   ScratchDirectory directory;
   for (const mode_t mode : {0600, 0640, 0755, 02750}) {

@@ -3,10 +3,13 @@
 file named twice in other spellings, links, a named pipe, a pseudo-terminal
 of the test's own, an open file behind /proc/self/fd, modes 600 and 444, a
 directory that may not be written, a link planted in a shared sticky
-directory, signals while a write is held up, the failures on standard
-error, and a job file read with --job.  Each case checks the exit status
-and the files' contents and modes afterwards.  As root the cases that need
-an ordinary user run as nobody; no case names the system's own devices.
+directory (at the end of the path or on the way), the longest name, signals
+while a write is held up, the failures on standard error, and a job file
+read with --job.  Each case checks the exit status and the files' contents
+and modes afterwards.  As root the cases that need an ordinary user run as
+nobody, from a copy of the program that nobody may run wherever the
+checkout lies (skipped, with the reason, when no such copy can be made); no
+case names the system's own devices.
 
     python3 output_files_test.py --bin DIR --examples DIR
 """
@@ -30,6 +33,81 @@ BREL_PROGRAM = "".join(line + "\r\n" for line in [
     "X-0100Y+0142V012RПСПУС", "X-0026Y-0184SСУ2ПСKHПУС"]).encode("cp866")
 REFUSED_NAME = "brel: "
 INTERRUPTS = (signal.SIGINT, signal.SIGTERM, signal.SIGHUP)
+# The programs that the cases of another user run.
+USER_PROGRAMS = ("brel",)
+# The sanitizers' options that may name a file of the checkout.
+SANITIZER_OPTIONS = ("ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS")
+
+
+def as_nobody():
+    os.setgroups([])
+    os.setgid(NOBODY)
+    os.setuid(NOBODY)
+
+
+def temporary_left(directory):
+    """The temporary files of a write left in a directory: ".pcb-" and six
+    letters or digits (and the ".tmp" names of earlier versions)."""
+    return [n for n in os.listdir(directory)
+            if (n.startswith(".pcb-") and len(n) == 11 and n[5:].isalnum() and n.isascii())
+            or n.endswith(".tmp")]
+
+
+class UserPrograms:
+    """The programs copied to a scratch directory that nobody may enter and
+    run them from: the checkout may lie where nobody cannot go (a home of
+    mode 700).  A program needs nothing else of the build; a sanitizer's
+    suppressions file named in the environment is copied beside it.  As
+    another user than root, the built programs themselves."""
+
+    def __init__(self, bin_dir):
+        self.bin = bin_dir
+        self.env = dict(os.environ)
+        self.scratch = None
+        self.reason = None
+        if os.geteuid() != 0:
+            return
+        try:
+            self.scratch = tempfile.mkdtemp(prefix="output-files-bin-")
+            os.chmod(self.scratch, 0o755)
+            for program in USER_PROGRAMS:
+                copy = os.path.join(self.scratch, program)
+                shutil.copyfile(os.path.join(bin_dir, program), copy)
+                os.chmod(copy, 0o755)
+            for name in SANITIZER_OPTIONS:
+                if name in self.env:
+                    self.env[name] = self.copy_suppressions(self.env[name])
+            self.bin = self.scratch
+            self.check()
+        except (OSError, subprocess.SubprocessError) as e:
+            self.reason = "nobody cannot run a copy of %s in %s: %s" % (
+                " ".join(USER_PROGRAMS), self.scratch or tempfile.gettempdir(), e)
+
+    def copy_suppressions(self, options):
+        parts = []
+        for part in options.split(":"):
+            key, _, value = part.partition("=")
+            if key == "suppressions" and value:
+                copy = os.path.join(self.scratch, "%d-%s" % (len(parts), os.path.basename(value)))
+                shutil.copyfile(value, copy)
+                os.chmod(copy, 0o644)
+                part = "suppressions=" + copy
+            parts.append(part)
+        return ":".join(parts)
+
+    def check(self):
+        """Each copy runs as nobody, from a directory that nobody owns."""
+        for program in USER_PROGRAMS:
+            proc = subprocess.run([os.path.join(self.scratch, program), "--version"],
+                                  cwd="/", env=self.env, preexec_fn=as_nobody,
+                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
+            if proc.returncode != 0:
+                raise OSError("%s --version: exit %d, %r" % (program, proc.returncode,
+                                                             proc.stderr[-300:]))
+
+    def close(self):
+        if self.scratch is not None:
+            shutil.rmtree(self.scratch, ignore_errors=True)
 
 
 class Case:
@@ -38,6 +116,7 @@ class Case:
 
     def __init__(self, args, as_user=False):
         self.bin = args.bin
+        self.env = dict(os.environ)
         self.job = os.path.join(args.examples, "brel-worked-example.txt")
         self.dir = tempfile.mkdtemp(prefix="output-files-")
         os.chmod(self.dir, 0o755)
@@ -46,6 +125,8 @@ class Case:
         self.user = NOBODY if as_user and os.geteuid() == 0 else None
         if self.user is not None:
             os.chown(self.dir, NOBODY, NOBODY)
+            self.bin = args.user_programs.bin
+            self.env = args.user_programs.env
 
     def path(self, name):
         return os.path.join(self.dir, name)
@@ -69,7 +150,7 @@ class Case:
         return open(path).read().count("started") if os.path.exists(path) else 0
 
     def popen(self, arguments, program="brel", stdin=None, **kw):
-        env = dict(os.environ, SDL_VIDEODRIVER="offscreen")
+        env = dict(self.env, SDL_VIDEODRIVER="offscreen")
 
         def child():
             # The interrupts as a terminal would deliver them, whatever the
@@ -77,9 +158,7 @@ class Case:
             for s in INTERRUPTS:
                 signal.signal(s, signal.SIG_DFL)
             if self.user is not None:
-                os.setgroups([])
-                os.setgid(NOBODY)
-                os.setuid(NOBODY)
+                as_nobody()
 
         return subprocess.Popen(
             [os.path.join(self.bin, program)] + arguments, cwd=self.dir,
@@ -228,8 +307,8 @@ def refused_write(case, problems, name, prepare):
     expect(problems, err.decode() == line + "\n", "standard error: %r" % err)
     after = (case.read(name), mode_of(case.path(name)))
     expect(problems, after == before, "changed: %r" % (after,))
-    expect(problems, not [n for n in os.listdir(os.path.dirname(case.path(name)))
-                          if n.endswith(".tmp")], "a temporary file was left")
+    left = temporary_left(os.path.dirname(case.path(name)))
+    expect(problems, not left, "a temporary file was left: %s" % left)
 
 
 def read_only_file(case, problems):
@@ -265,6 +344,38 @@ def planted_link(case, problems):
     expect(problems, b"Cannot write control program file shared/board.prg: Permission denied"
            in out, "no refusal on the console")
     expect(problems, case.read("victim") == b"old", "the planted link was followed")
+
+
+def planted_directory_link(case, problems):
+    """The same for a planted link to a directory on the way: the file in
+    the directory it names is not replaced."""
+    if os.geteuid() != 0:
+        return  # a link of another owner needs root
+    os.mkdir(case.path("private"))
+    case.write("private/board.prg", b"old")
+    os.mkdir(case.path("shared"))
+    os.chmod(case.path("shared"), 0o1777)
+    os.symlink("../private", case.path("shared/sub"))
+    os.lchown(case.path("shared/sub"), NOBODY, NOBODY)
+    for name in ("shared/sub/board.prg", case.path("shared/sub/../sub/board.prg")):
+        status, _, err = case.run(["--program", name])
+        expect(problems, status == 1, "%s: exit %d" % (name, status))
+        expect(problems, err.decode() == "Cannot write control program file %s: Permission denied\n"
+               % name, "%s: standard error %r" % (name, err))
+        expect(problems, case.read("private/board.prg") == b"old", "%s: the link was followed" % name)
+        expect(problems, os.listdir(case.path("private")) == ["board.prg"],
+               "%s: left %s" % (name, os.listdir(case.path("private"))))
+
+
+def longest_name(case, problems):
+    """A name of 255 bytes, the longest that the system allows, is written
+    and replaced like any other; the temporary file beside it fits."""
+    name = "b" * 251 + ".prg"
+    for _ in range(2):
+        status, _, err = case.run(["--program", name, "--picture", "p" * 251 + ".svg"])
+        expect(problems, status == 0, "exit %d: %r" % (status, err))
+    expect(problems, case.read(name) == BREL_PROGRAM, "not the program")
+    expect(problems, not temporary_left(case.dir), "left %s" % temporary_left(case.dir))
 
 
 def failures_seen_once(case, problems):
@@ -349,6 +460,8 @@ CASES = [
     ("a read-only file", read_only_file, True),
     ("a directory not writable", directory_not_writable, True),
     ("a link planted in a shared directory", planted_link, False),
+    ("a directory link planted in a shared directory", planted_directory_link, False),
+    ("the longest name", longest_name, False),
     ("failures seen once", failures_seen_once, False),
     ("interrupted", interrupted, False),
     ("a job file", job_file, False),
@@ -363,8 +476,20 @@ def main():
     args = ap.parse_args()
     args.bin = os.path.abspath(args.bin)
     args.examples = os.path.abspath(args.examples)
-    passed = failed = 0
+    args.user_programs = UserPrograms(args.bin)
+    try:
+        return run_cases(args)
+    finally:
+        args.user_programs.close()
+
+
+def run_cases(args):
+    passed = failed = skipped = 0
     for name, check, as_user in CASES:
+        if as_user and args.user_programs.reason:
+            skipped += 1
+            print("skip %s: %s" % (name, args.user_programs.reason))
+            continue
         case = Case(args, as_user)
         problems = []
         try:
@@ -381,7 +506,7 @@ def main():
         else:
             passed += 1
             print("ok   %s" % name)
-    print("%d passed, %d failed" % (passed, failed))
+    print("%d passed, %d failed, %d skipped" % (passed, failed, skipped))
     return 1 if failed else 0
 
 

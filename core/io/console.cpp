@@ -1,3 +1,5 @@
+// The console: rows of 80 columns written as a console breaks them, typed
+// lines read, and standard input read past what an answer cannot use.
 #include "console.hpp"
 
 #include "console_limits.hpp"
@@ -6,6 +8,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace pcb {
@@ -99,7 +102,7 @@ void TerminalConsole::Flush() {
 
 bool TerminalConsole::FillBuffer() {
   if (input_ended_) return false;
-  char chunk[4096];
+  char chunk[ReadSize];
   for (;;) {
     const ssize_t n = read(STDIN_FILENO, chunk, sizeof chunk);
     if (n < 0 && errno == EINTR) continue;
@@ -107,28 +110,56 @@ bool TerminalConsole::FillBuffer() {
       input_ended_ = true;
       return false;
     }
-    in_buffer_.append(chunk, static_cast<std::size_t>(n));
+    TakeIn(std::string_view(chunk, static_cast<std::size_t>(n)));
     return true;
   }
 }
 
+void TerminalConsole::TakeIn(std::string_view bytes) {
+  if (cut_) {
+    const std::size_t end = bytes.find('\n');
+    if (end == std::string_view::npos) return;  // all of it past what is kept
+    cut_ = false;
+    bytes.remove_prefix(end);  // the line end stays
+  }
+  // What has been taken goes before more comes in.
+  in_buffer_.erase(0, in_start_);
+  searched_ -= in_start_;
+  in_start_ = 0;
+  in_buffer_.append(bytes);
+}
+
+std::size_t TerminalConsole::FindLineEnd() {
+  const std::size_t end = in_buffer_.find('\n', searched_);
+  if (end != std::string::npos) return end;
+  if (in_buffer_.size() - in_start_ > KeptLineBytes) {
+    // Past what an answer can use: the rest of the line is read past.
+    in_buffer_.resize(in_start_ + KeptLineBytes);
+    cut_ = true;
+  }
+  searched_ = in_buffer_.size();
+  return std::string::npos;
+}
+
 std::optional<std::string> TerminalConsole::GetRawLine() {
-  if (editor_ != nullptr && in_buffer_.empty() && !input_ended_) {
+  if (editor_ != nullptr && !HasPendingInput() && !input_ended_) {
     std::optional<std::string> line = editor_->ReadLine(Cp866ToUtf8(Row()));
     if (!line) input_ended_ = true;
     return line;
   }
   for (;;) {
-    const std::size_t end = in_buffer_.find('\n');
+    const std::size_t end = FindLineEnd();
     if (end != std::string::npos) {
-      std::string line = in_buffer_.substr(0, end);
-      in_buffer_.erase(0, end + 1);
+      std::string line = in_buffer_.substr(in_start_, std::min(end - in_start_, KeptLineBytes));
+      in_start_ = searched_ = end + 1;
       return line;
     }
     if (!FillBuffer()) {
-      if (in_buffer_.empty()) return std::nullopt;
-      std::string line = std::move(in_buffer_);
+      if (!HasPendingInput()) return std::nullopt;
+      std::string line = in_buffer_.substr(in_start_, KeptLineBytes);
       in_buffer_.clear();
+      in_start_ = searched_ = 0;
+      cut_ = false;
       return line;
     }
   }
@@ -136,14 +167,14 @@ std::optional<std::string> TerminalConsole::GetRawLine() {
 
 bool TerminalConsole::WaitForInput(int timeout_ms) {
   Flush();
-  if (input_ended_ || in_buffer_.find('\n') != std::string::npos) return true;
+  if (input_ended_ || FindLineEnd() != std::string::npos) return true;
   pollfd fd{STDIN_FILENO, POLLIN, 0};
   const int ready = poll(&fd, 1, timeout_ms);
   if (ready < 0) return errno != EINTR;
   if (ready == 0) return false;
   // Readable: take what is there; a whole line (or the end) ends the wait.
   if (!FillBuffer()) return true;
-  return in_buffer_.find('\n') != std::string::npos;
+  return FindLineEnd() != std::string::npos;
 }
 
 }  // namespace pcb

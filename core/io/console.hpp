@@ -74,8 +74,20 @@ class LineEditor {
 
 // The console on standard input and output.  With an editor, typed lines
 // are read through it; lines taken in while waiting for input are not.
+// Standard input is read in linear time and constant memory whatever the
+// length of its lines: a line is taken as its first KeptLineBytes bytes,
+// the rest read past up to the line end, and ReadLine gives what it would
+// give for the whole line.
 class TerminalConsole final : public Console {
  public:
+  // The bytes of one input line that are kept: a UTF-8 byte order mark,
+  // MaxInputLine characters of up to four bytes each and one more (the
+  // bytes that decide how the last of them decodes), and a "\r" before the
+  // line end.  ReadLine keeps no more than MaxInputLine characters of them.
+  static constexpr std::size_t KeptLineBytes = 3 + (MaxInputLine + 1) * 4 + 1;
+  // The bytes that one read of standard input asks for.
+  static constexpr std::size_t ReadSize = 65536;
+
   explicit TerminalConsole(LineEditor* editor = nullptr);
   ~TerminalConsole() override;
   void Flush() override;
@@ -89,13 +101,26 @@ class TerminalConsole final : public Console {
   bool InputEchoes() const override { return input_is_terminal_; }
 
  private:
-  bool FillBuffer();  // reads more input; false at end of input
+  // Reads more input; false at the end of the input.
+  bool FillBuffer();
+  // Takes in bytes read: after a cut line, those up to its line end are
+  // dropped.
+  void TakeIn(std::string_view bytes);
+  // Where the first line not yet taken ends (its "\n" in in_buffer_), npos
+  // while it goes on; only bytes not searched before are searched, and a
+  // line that goes on past KeptLineBytes is cut there.
+  std::size_t FindLineEnd();
+  bool HasPendingInput() const { return in_start_ < in_buffer_.size(); }
+
   LineEditor* editor_;
   bool input_is_terminal_;
   bool output_is_terminal_;
   bool input_ended_ = false;
   int output_error_ = 0;
-  std::string in_buffer_;
+  std::string in_buffer_;      // input read, not yet taken from in_start_ on
+  std::size_t in_start_ = 0;   // where the first line not yet taken starts
+  std::size_t searched_ = 0;   // up to here that line holds no "\n"
+  bool cut_ = false;           // that line was cut: its rest is dropped
   std::string out_buffer_;
 };
 
