@@ -19,6 +19,8 @@
 #include <system_error>
 #include <thread>
 
+#include "file_replace.hpp"
+
 namespace pcb {
 
 namespace {
@@ -80,6 +82,8 @@ DirectoryReplacement::~DirectoryReplacement() {
 // Where the directory lies: its parent resolved (made when missing) and its
 // name there; whether it is there already, and its mode.
 std::string DirectoryReplacement::FindPlace() {
+  // No link on the way that another user may have planted.
+  if (std::string fault = CheckDirectoryPath(path_); !fault.empty()) return fault;
   struct stat status {};
   if (stat(path_.c_str(), &status) == 0) {
     if (!S_ISDIR(status.st_mode)) return Reason(ENOTDIR);

@@ -40,7 +40,8 @@ struct OldEntry {
 // uncommitted, the replacement removes its new directory.  A process killed
 // meanwhile leaves at most that directory beside `path`, under a
 // ReplacementMark name.  The current directory, a directory that holds it
-// and "/" are not replaced (EBUSY).
+// and "/" are not replaced (EBUSY); a path with a link that the
+// sticky-directory rule refuses is not used (CheckDirectoryPath).
 class DirectoryReplacement {
  public:
   explicit DirectoryReplacement(std::string path);

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "cp866.hpp"
+#include "file_replace.hpp"
 
 namespace pcb {
 
@@ -61,7 +62,7 @@ bool IsPlanFileName(std::string_view name) {
 }
 
 bool IsLeftTemporary(std::string_view name) {
-  if (name.rfind(".pcb-", 0) == 0) return true;
+  if (IsTemporaryName(name)) return true;
   // ".NAME.PID.N.tmp", as files were written before.
   if (name.size() < 2 || name.front() != '.' || !EndsWith(name, ".tmp")) return false;
   std::string_view rest = name.substr(0, name.size() - 4);
