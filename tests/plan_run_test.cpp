@@ -214,7 +214,14 @@ TEST(RunBoardPlan, SummarisesThePlan) {
        "10,20", "--plan", "plan"},
       "");
   EXPECT_EQ(run.run.status, 0);
-  EXPECT_EQ(run.run.output,
+  // The reason why the turned base hole cannot serve is wrapped within the
+  // console at word breaks, where the example's path puts them.
+  std::string output = run.run.output;
+  const std::size_t reason = output.find("Их план с тем же");
+  ASSERT_NE(reason, std::string::npos) << output;
+  for (std::size_t at; (at = output.find("\n    ", output.find('\n', reason) + 1)) != std::string::npos;)
+    output.replace(at, 5, " ");
+  EXPECT_EQ(output,
             "Задание  1: 3 элемента, длина пути    179\n"
             "    U1 U2 U3\n"
             "Общая длина пути :    179\n"
@@ -225,7 +232,10 @@ TEST(RunBoardPlan, SummarisesThePlan) {
             "plan/board-setup.txt\n"
             "plan/board-1-setup.txt\n"
             "Не в плане, нужен другой поворот платы: 1 деталь\n"
-            "    --rotate 90 или --rotate 270: U4\n");
+            "    --rotate 90 или --rotate 270: U4\n"
+            "Их план с тем же базовым отверстием не составить:\n"
+            "    " + Example("board.pos") + ":15: U4: базовое отверстие (35, 10) правее или "
+            "выше места детали (0, 119): строка возврата ведёт стол только влево и вниз\n");
   const std::string positions = Example("board.pos");
   const std::string left_out = ": нет в таблице деталей, пропущена\n";
   EXPECT_EQ(run.errors,
@@ -311,6 +321,64 @@ TEST(RunBoardPlan, RefusesBeforeWritingAnything) {
     EXPECT_TRUE(run.files.empty());
     EXPECT_TRUE(run.run.starts.empty());
   }
+}
+
+// The words of a command as a shell reads them: blanks apart, '...'
+// quotes, " \\" and a line end joining its lines.
+Arguments ShellWords(const std::string& command) {
+  Arguments words;
+  std::string word;
+  bool in_word = false, quoted = false;
+  for (std::size_t i = 0; i < command.size(); ++i) {
+    const char c = command[i];
+    if (quoted) {
+      if (c == '\'') quoted = false; else word += c;
+    } else if (c == '\'') {
+      quoted = in_word = true;
+    } else if (c == '\\' && i + 1 < command.size() && command[i + 1] == '\n') {
+      ++i;
+    } else if (c == ' ' || c == '\n') {
+      if (in_word) words.push_back(word);
+      word.clear();
+      in_word = false;
+    } else {
+      word += c;
+      in_word = true;
+    }
+  }
+  if (in_word) words.push_back(word);
+  return words;
+}
+
+// The parts that need the board turned: the summary prints the one command
+// that plans them, with the board and its base hole turned, and run as
+// printed it plans exactly those parts.
+TEST(RunBoardPlan, PrintsTheCommandThatPlansThePartsOfTheOtherTurn) {
+  melkan::MelkanMachine melkan;
+  ScratchDirectory place;
+  const auto run = RunWithArguments(
+      melkan,
+      {"--import", Example("retro-board.pos"), "--parts", Example("retro-melkan-parts.csv"),
+       "--base-hole", "5,5", "--name", "RETRO", "--table-circle", "2", "--plan",
+       (place.Path() / "plan").string()},
+      "");
+  ASSERT_EQ(run.run.status, 0) << run.errors;
+  const std::string heading = "Их план, плата повёрнута (--rotate 90) вместе с базовым отверстием:\n";
+  const std::size_t at = run.run.output.find(heading);
+  ASSERT_NE(at, std::string::npos) << run.run.output;
+  const Arguments command = ShellWords(run.run.output.substr(at + heading.size()));
+  ASSERT_GT(command.size(), 1u);
+  EXPECT_EQ(command[0], "melkan");
+  EXPECT_EQ(command.back(), (place.Path() / "plan").string() + "-rotate90");
+  const auto turned = RunWithArguments(melkan, Arguments(command.begin() + 1, command.end()), "");
+  ASSERT_EQ(turned.run.status, 0) << turned.errors;
+  const std::string job = ReadWholeFile(command.back() + "/RETRO-1.job").value_or("");
+  std::vector<std::string> planned = JobDesignators(job);
+  std::sort(planned.begin(), planned.end());
+  EXPECT_EQ(planned, (std::vector<std::string>{"U32", "U33", "U34"}));
+  // The same hole: the base hole (5, 5) of the board turned by a quarter.
+  EXPECT_NE(std::find(command.begin(), command.end(), "--base-hole"), command.end());
+  EXPECT_EQ(*(std::find(command.begin(), command.end(), "--base-hole") + 1), "101,5");
 }
 
 // Two different ICs in one pocket of a job: the job's set-up sheet warns,

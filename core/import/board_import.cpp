@@ -44,15 +44,8 @@ struct Extent {
     High = Any ? std::max(High, v) : v;
     Any = true;
   }
-  // The shift nearest to 0 that brings the extent into 0..250, a whole one
-  // when there is one; none when the extent is wider than the field.
-  std::optional<double> ShiftIntoField() const {
-    const double least = -Low, most = 250 - High;
-    if (least > most) return std::nullopt;
-    if (least <= 0 && most >= 0) return 0.0;
-    if (least > 0) return std::ceil(least) <= most ? std::ceil(least) : least;
-    return std::floor(most) >= least ? std::floor(most) : most;
-  }
+  // The shift nearest to 0 that brings the extent into the field.
+  std::optional<double> ShiftIntoField() const { return pcb::ShiftIntoField(Low, High); }
 };
 
 // What a row of the position file is for the machine, as the board has
@@ -252,7 +245,7 @@ class BoardReader {
   void Put(const RowOutcome& outcome, int copy) {
     if (outcome.What == RowOutcome::Refused) return;
     const PositionRow& row = *outcome.Row;
-    const auto [x, y] = Place(outcome, copy);
+    const auto [x, y] = Place(outcome, copy, outcome.What == RowOutcome::Taken);
     if (outcome.What == RowOutcome::LeftOut) {
       LeftOutPart& part = LeaveOut(row, outcome.Reason, copy);
       part.X = x;
@@ -312,8 +305,8 @@ class BoardReader {
   // with the board, the copy's shift and the offset added; kept to the
   // nanometre when anything was added, so that sums show no binary noise
   // (a position taken as it is stays as the file wrote it, as a typed
-  // answer does); in whole millimetres where the rules say so.
-  std::pair<double, double> Place(const RowOutcome& outcome, int copy) const {
+  // answer does); in whole millimetres where the rules say so and `whole`.
+  std::pair<double, double> Place(const RowOutcome& outcome, int copy, bool whole) const {
     double x = outcome.X, y = outcome.Y;
     double shift_x = 0, shift_y = 0;
     if (options_.Panel) {
@@ -330,13 +323,14 @@ class BoardReader {
       x = ToNanometre(x);
       y = ToNanometre(y);
     }
-    if (rules_.WholeMillimetres) {
+    const bool rounded = whole && rules_.WholeMillimetres;
+    if (rounded) {
       x = std::round(x);
       y = std::round(y);
     }
     // What was worked out is never -0 (adding +0 makes it +0): the job, its
     // answer file and the messages show 0.
-    if (added || rules_.WholeMillimetres) {
+    if (added || rounded) {
       x += 0.0;
       y += 0.0;
     }
@@ -372,6 +366,14 @@ class BoardReader {
 };
 
 }  // namespace
+
+std::optional<double> ShiftIntoField(double low, double high) {
+  const double least = -low, most = 250 - high;
+  if (least > most) return std::nullopt;
+  if (least <= 0 && most >= 0) return 0.0;
+  if (least > 0) return std::ceil(least) <= most ? std::ceil(least) : least;
+  return std::floor(most) >= least ? std::floor(most) : most;
+}
 
 double NormalAngle(double degrees) {
   double angle = std::fmod(degrees, 360.0);

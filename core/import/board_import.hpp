@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -47,7 +48,8 @@ struct LeftOutPart {
   int Line = 0;            // in the position file
   // Its place on the field as a taken part's would be: the position (with
   // the place offset of a row that chose it) turned with the board, the
-  // panel copy's shift and the offset added.
+  // panel copy's shift and the offset added (never held to whole
+  // millimetres).
   double X = 0, Y = 0;
   std::string Value;    // as the position file gives them (UTF-8)
   std::string Package;
@@ -85,5 +87,10 @@ ImportedBoard ReadImportedBoard(const ImportOptions& options,
 
 // `degrees` turned into [0, 360).
 double NormalAngle(double degrees);
+
+// The shift nearest to 0 that brings the span low..high into the field
+// 0..250, a whole one when there is one; none when the span is wider than
+// the field.
+std::optional<double> ShiftIntoField(double low, double high);
 
 }  // namespace pcb

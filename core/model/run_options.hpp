@@ -69,6 +69,10 @@ struct RunOptions {
   // With Import: the whole board planned as jobs of at most MaxElements,
   // each job's files written into this directory; no dialogue, no screen.
   std::optional<std::string> PlanDirectory;
+  // The program as it was started when that names its directory
+  // ("build/bin/brel"): a command printed for the user starts it so.
+  // Empty: by the machine's name, as the search path finds it.
+  std::string StartedAs;
 };
 
 }  // namespace pcb

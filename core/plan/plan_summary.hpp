@@ -15,7 +15,9 @@ struct PlanSummaryInput {
   // The designator of every part of the board (UTF-8), by part index; a
   // part without one is shown by its number in the file, from 1.
   std::vector<std::string> Designators;
-  std::string Program;  // "brel", "vastor", "melkan"
+  // The program as the commands start it: "brel", or the path it was
+  // started by ("build/bin/brel").
+  std::string Program;
   // The answer file of each job, as the operator gives it to the program
   // (UTF-8), in job order.
   std::vector<std::string> JobFiles;

@@ -11,6 +11,7 @@
 #include "numbers.hpp"
 #include "shown_text.hpp"
 #include "utf8.hpp"
+#include "wrapped_text.hpp"
 
 namespace pcb {
 
@@ -64,31 +65,9 @@ std::string GroupTitle(std::span<const SetupColumn> columns, const Element& e) {
 
 std::string Count(std::size_t n) { return std::to_string(n) + " шт."; }
 
-// The line broken at its blanks into lines of at most Width characters,
-// its leading blanks kept, the lines after the first indented by `indent`;
-// a word too long for a line is cut.
+// A line of the sheet within its width.
 std::string Wrapped(const std::string& line, std::size_t indent = Indent) {
-  const std::size_t lead = line.find_first_not_of(' ');
-  if (lead == std::string::npos) return line + "\n";
-  std::string text, current = line.substr(0, lead);
-  bool empty = true;  // no word on the current line yet
-  std::size_t at = lead;
-  while (at < line.size()) {
-    const std::size_t blank = std::min(line.find(' ', at), line.size());
-    std::string word = line.substr(at, blank - at);
-    at = blank + 1;
-    if (word.empty()) continue;
-    const std::size_t room = Width - std::max(indent, lead);
-    if (Characters(word) > room) word = Shown(word, room - 1);
-    if (!empty && Characters(current) + 1 + Characters(word) > Width) {
-      text += current + "\n";
-      current = std::string(indent, ' ');
-      empty = true;
-    }
-    current += (empty ? "" : " ") + word;
-    empty = false;
-  }
-  return text + current + "\n";
+  return pcb::Wrapped(line, Width, indent);
 }
 
 // A text of outside origin in the sheet: on one line, cut when long.

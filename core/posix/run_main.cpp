@@ -40,7 +40,8 @@ int RunMain(Machine& machine, const std::string& window_title,
   // Answers typed at a terminal are edited there; the command line says
   // whether they are kept for later runs.  Help, the version and a refused
   // command line read nothing and leave the terminal alone.
-  const CommandLine command = ParseCommandLine(arguments, machine.NamedJob());
+  CommandLine command = ParseCommandLine(arguments, machine.NamedJob());
+  if (argc > 0 && std::strchr(argv[0], '/') != nullptr) command.Options.StartedAs = argv[0];
   std::unique_ptr<LineEditor> editor;
   if (command.Action == CommandAction::Run && !command.Options.PlanDirectory)
     editor = OpenLineEditor(machine.Name(), command.Options.KeepHistory);

@@ -20,6 +20,7 @@
 #include "greedy_route.hpp"
 #include "job_file.hpp"
 #include "machine_import.hpp"
+#include "other_turn.hpp"
 #include "placement_run.hpp"
 #include "plan_files.hpp"
 #include "plan_picture.hpp"
@@ -82,36 +83,6 @@ std::vector<std::string> JobFileTexts(const Machine& machine, const PlacementJob
   return {SavedJob(machine, job), ProgramFileText(control_program, format),
           RunPicture(machine, job, route, true, greedy_travel),
           ReportOf(machine, job, route, control_program)};
-}
-
-// The parts that need the board turned: not in this plan, so the operator
-// is told how many there are and which turn takes them (UTF-8), the
-// designators wrapped within the console's width.
-std::string TurnedPartsText(const ImportedBoard& board) {
-  std::map<std::vector<int>, std::vector<std::string>> by_turns;
-  std::size_t count = 0;
-  for (const LeftOutPart& part : board.LeftOut)
-    if (part.Reason == LeftOutReason::AngleOfAnotherTurn) {
-      by_turns[part.Turns].push_back(Shown(part.Designator));
-      ++count;
-    }
-  if (count == 0) return {};
-  std::string text = "Не в плане, нужен другой поворот платы: " + std::to_string(count) +
-                     " " + std::string(CountWord(count, "деталь", "детали", "деталей")) + "\n";
-  for (const auto& [turns, designators] : by_turns) {
-    std::string line = "    ";
-    line += TurnsText(turns);
-    line += ":";
-    for (const std::string& designator : designators) {
-      if (Cp(line).size() + 1 + Cp(designator).size() > ConsoleColumns - 1) {
-        text += line + "\n";
-        line = "       ";
-      }
-      line += " " + designator;
-    }
-    text += line + "\n";
-  }
-  return text;
 }
 
 }  // namespace
@@ -300,18 +271,19 @@ bool WritePlanFiles(const Machine& machine, const RunOptions& options, const Boa
 
 // The summary: the jobs, the totals against the plain split, how each job
 // is run, and the parts of another turn (code page 866).
-std::string PlanSummary(const Machine& machine, const BoardPlanRun& run) {
+std::string PlanSummary(const Machine& machine, const RunOptions& options, const BoardPlanRun& run) {
   PlanSummaryInput summary;
   summary.Plan = &run.Plan;
   summary.PlainTravel = PlanPlainSplit(run.Board.BaseHole, run.Parts).Travel;
   summary.Designators = run.Designators;
-  summary.Program = machine.Name();
+  summary.Program = options.StartedAs.empty() ? machine.Name() : options.StartedAs;
   for (std::size_t k = 0; k < run.Plan.Jobs.size(); ++k)
     summary.JobFiles.push_back(run.Files[k * JobFileCount].Path);
   for (std::size_t k = 0; k < run.Plan.Jobs.size(); ++k)
     summary.SheetFiles.push_back(run.Files[k * JobFileCount + JobFileCount - 1].Path);
   summary.SheetFiles.insert(summary.SheetFiles.begin(), run.Files.back().Path);
-  return PlanSummaryText(summary) + Cp(TurnedPartsText(*run.Board.Board));
+  return PlanSummaryText(summary) +
+         Cp(OtherTurnText(summary.Program, machine, options, *run.Board.Board));
 }
 
 }  // namespace
@@ -334,7 +306,7 @@ int RunBoardPlan(Machine& machine, const RunOptions& options, Console& console,
     console.Flush();
     return 1;
   }
-  console.Write(PlanSummary(machine, run));
+  console.Write(PlanSummary(machine, options, run));
   console.Flush();
   return 0;
 }

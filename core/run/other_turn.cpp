@@ -1,0 +1,207 @@
+// The plan of the parts of another turn: the board (and a panel's copies)
+// turned as a whole, the base hole with it, an offset into the field, the
+// import tried with those options before its command is printed.
+#include "other_turn.hpp"
+
+#include <algorithm>
+#include <map>
+#include <utility>
+
+#include "board_plan.hpp"
+#include "console_limits.hpp"
+#include "cp866.hpp"
+#include "job_import.hpp"
+#include "machine_import.hpp"
+#include "numbers.hpp"
+#include "shell_word.hpp"
+#include "shown_text.hpp"
+#include "wrapped_text.hpp"
+
+namespace pcb {
+
+namespace {
+
+struct Point {
+  double X = 0, Y = 0;
+};
+
+// (x, y) turned counter-clockwise by a right angle.
+Point Turned(Point p, int degrees) {
+  switch (degrees) {
+    case 90: return {-p.Y, p.X};
+    case 180: return {-p.X, -p.Y};
+    case 270: return {p.Y, -p.X};
+    default: return p;
+  }
+}
+
+std::vector<const LeftOutPart*> TurnedParts(const ImportedBoard& board) {
+  std::vector<const LeftOutPart*> parts;
+  for (const LeftOutPart& part : board.LeftOut)
+    if (part.Reason == LeftOutReason::AngleOfAnotherTurn) parts.push_back(&part);
+  return parts;
+}
+
+// The turns that take every one of the parts; where none takes them all,
+// those of the first.
+std::vector<int> CommonTurns(const std::vector<const LeftOutPart*>& parts) {
+  std::vector<int> common = parts.front()->Turns;
+  for (const LeftOutPart* part : parts) {
+    std::vector<int> both;
+    std::set_intersection(common.begin(), common.end(), part->Turns.begin(), part->Turns.end(),
+                          std::back_inserter(both));
+    common = std::move(both);
+  }
+  return common.empty() ? parts.front()->Turns : common;
+}
+
+// The panel turned by `delta` as a panel of our form (copies shifted by
+// whole pitches along X and Y from the copy at the panel's corner), and
+// where that corner lies from the copy (0, 0) of the turned panel: a
+// quarter turn makes the rows columns, and the copies are numbered anew.
+std::pair<std::optional<PanelOptions>, Point> TurnedPanel(const std::optional<PanelOptions>& panel,
+                                                          int delta) {
+  if (!panel) return {std::nullopt, {}};
+  const PanelOptions& p = *panel;
+  switch (delta) {
+    case 90: return {PanelOptions{p.Rows, p.Columns, p.PitchY, p.PitchX}, {-(p.Rows - 1) * p.PitchY, 0}};
+    case 180: return {p, {-(p.Columns - 1) * p.PitchX, -(p.Rows - 1) * p.PitchY}};
+    case 270: return {PanelOptions{p.Rows, p.Columns, p.PitchY, p.PitchX}, {0, -(p.Columns - 1) * p.PitchX}};
+    default: return {p, {}};
+  }
+}
+
+std::string OtherDirectory(std::string directory, int turn) {
+  while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
+  return directory + "-rotate" + std::to_string(turn);
+}
+
+// The options for the parts with the board turned to `turn`, or why none
+// bring them and the base hole into the field together.
+OtherTurnPlan OptionsForTurn(const RunOptions& options, const std::vector<const LeftOutPart*>& parts,
+                             int turn) {
+  const ImportOptions& import = *options.Import;
+  const int delta = ((turn - import.Rotate) % 360 + 360) % 360;
+  const auto [panel, corner] = TurnedPanel(import.Panel, delta);
+  // Each place before the offset, turned with the board, from the corner.
+  const auto place = [&, corner = corner](double x, double y) {
+    const Point turned = Turned({x - import.OffsetX, y - import.OffsetY}, delta);
+    return Point{turned.X - corner.X, turned.Y - corner.Y};
+  };
+  const Point base = place(import.BaseHoleX, import.BaseHoleY);
+  double low_x = base.X, high_x = base.X, low_y = base.Y, high_y = base.Y;
+  for (const LeftOutPart* part : parts) {
+    const Point p = place(part->X, part->Y);
+    low_x = std::min(low_x, p.X), high_x = std::max(high_x, p.X);
+    low_y = std::min(low_y, p.Y), high_y = std::max(high_y, p.Y);
+  }
+  OtherTurnPlan plan;
+  plan.Options = options;
+  ImportOptions& turned = *plan.Options.Import;
+  turned.Rotate = turn;
+  turned.Panel = panel;
+  plan.Options.PlanDirectory = OtherDirectory(*options.PlanDirectory, turn);
+  const std::optional<double> dx = ShiftIntoField(low_x, high_x);
+  const std::optional<double> dy = ShiftIntoField(low_y, high_y);
+  if (!dx || !dy) {
+    plan.Fault = "с --rotate " + std::to_string(turn) +
+                 " эти детали и базовое отверстие не вмещаются в поле 0..250 вместе";
+    return plan;
+  }
+  turned.OffsetX = ToNanometre(*dx) + 0.0;
+  turned.OffsetY = ToNanometre(*dy) + 0.0;
+  turned.BaseHoleX = ToNanometre(base.X + *dx) + 0.0;
+  turned.BaseHoleY = ToNanometre(base.Y + *dy) + 0.0;
+  return plan;
+}
+
+// The plan's import tried: it must take exactly the parts of the other
+// turn, and no more than a plan takes.
+std::string TryPlan(const Machine& machine, const OtherTurnPlan& plan,
+                    const std::vector<const LeftOutPart*>& parts) {
+  const BoardOutcome outcome = ImportBoard(*plan.Options.Import, machine);
+  if (!outcome.Board) return outcome.Errors.empty() ? std::string("?") : outcome.Errors.front();
+  std::vector<std::string> wanted, taken;
+  for (const LeftOutPart* part : parts) wanted.push_back(part->Designator);
+  for (const ImportedPart& part : outcome.Board->Parts) taken.push_back(part.Designator);
+  std::sort(wanted.begin(), wanted.end());
+  std::sort(taken.begin(), taken.end());
+  if (taken != wanted)
+    return "с --rotate " + std::to_string(plan.Options.Import->Rotate) +
+           " берутся не ровно эти детали";
+  if (taken.size() > static_cast<std::size_t>(MaxPlanParts))
+    return "их больше, чем берётся в один план (" + std::to_string(MaxPlanParts) + ")";
+  return {};
+}
+
+std::string Pair(double x, double y) { return ShownLength(x) + "," + ShownLength(y); }
+
+}  // namespace
+
+std::optional<OtherTurnPlan> PlanOtherTurn(const Machine& machine, const RunOptions& options,
+                                           const ImportedBoard& board) {
+  const std::vector<const LeftOutPart*> parts = TurnedParts(board);
+  if (parts.empty() || !options.Import || !options.PlanDirectory) return std::nullopt;
+  std::optional<OtherTurnPlan> first;
+  for (const int turn : CommonTurns(parts)) {
+    OtherTurnPlan plan = OptionsForTurn(options, parts, turn);
+    if (plan.Fault.empty()) plan.Fault = TryPlan(machine, plan, parts);
+    if (plan.Fault.empty()) return plan;
+    if (!first) first = std::move(plan);
+  }
+  return first;
+}
+
+std::string PlanCommand(const std::string& program, const Machine& machine,
+                        const RunOptions& options) {
+  const ImportOptions& import = *options.Import;
+  std::vector<std::string> words = {program, "--import", import.PositionsFile, "--parts",
+                                    import.PartsFile, "--base-hole",
+                                    Pair(import.BaseHoleX, import.BaseHoleY)};
+  if (import.Side == BoardSide::Bottom) words.insert(words.end(), {"--side", "bottom"});
+  words.insert(words.end(), {"--rotate", std::to_string(import.Rotate)});
+  if (import.Panel)
+    words.insert(words.end(), {"--panel",
+                               std::to_string(import.Panel->Columns) + "x" +
+                                   std::to_string(import.Panel->Rows),
+                               "--pitch", Pair(import.Panel->PitchX, import.Panel->PitchY)});
+  words.insert(words.end(), {"--offset", Pair(import.OffsetX, import.OffsetY)});
+  if (machine.NamedJob())
+    words.insert(words.end(), {"--name", Cp866ToUtf8(import.ProgramName), "--table-circle",
+                               ShortestForm(import.TableCircle)});
+  if (options.Format == ProgramFormat::Unix)
+    words.insert(words.end(), {"--program-format", "unix"});
+  words.insert(words.end(), {"--plan", *options.PlanDirectory});
+  return ShellCommand(words, ConsoleColumns - 1);
+}
+
+std::string OtherTurnText(const std::string& program, const Machine& machine,
+                          const RunOptions& options, const ImportedBoard& board) {
+  std::map<std::vector<int>, std::vector<std::string>> by_turns;
+  std::size_t count = 0;
+  for (const LeftOutPart& part : board.LeftOut)
+    if (part.Reason == LeftOutReason::AngleOfAnotherTurn) {
+      by_turns[part.Turns].push_back(Shown(part.Designator));
+      ++count;
+    }
+  if (count == 0) return {};
+  std::string text = "Не в плане, нужен другой поворот платы: " + std::to_string(count) + " " +
+                     std::string(CountWord(count, "деталь", "детали", "деталей")) + "\n";
+  for (const auto& [turns, designators] : by_turns) {
+    std::string line = "    " + TurnsText(turns) + ":";
+    for (const std::string& designator : designators) line += " " + designator;
+    text += Wrapped(line, ConsoleColumns - 1, 7);
+  }
+  const std::optional<OtherTurnPlan> plan = PlanOtherTurn(machine, options, board);
+  if (!plan) return text;
+  if (!plan->Fault.empty())
+    return text + "Их план с тем же базовым отверстием не составить:\n" +
+           Wrapped("    " + plan->Fault, ConsoleColumns - 1, 4);
+  text += "Их план, плата повёрнута (--rotate " + std::to_string(plan->Options.Import->Rotate) +
+          ") вместе с базовым отверстием:\n" + PlanCommand(program, machine, plan->Options) + "\n";
+  if (options.Import->Panel && options.Import->Panel->Copies() > 1)
+    text += "    (копии повёрнутой панели в нём пронумерованы заново, по её новым рядам)\n";
+  return text;
+}
+
+}  // namespace pcb

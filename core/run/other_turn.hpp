@@ -1,0 +1,47 @@
+// The parts of a board that the machine places only with the board turned:
+// what the plan's summary says of them, and the one command that plans them.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "board_import.hpp"
+#include "machine.hpp"
+#include "run_options.hpp"
+
+namespace pcb {
+
+// The options of the plan of the parts of another turn: the board turned
+// by `turn` (--rotate) as a whole, with its base hole (the same hole, as it
+// lies then), a panel's copies turned with it, an --offset that brings
+// those parts and the base hole into the field, and another plan
+// directory.  Everything else as in `options`.
+struct OtherTurnPlan {
+  RunOptions Options;
+  // When the base hole cannot serve them (or the plan would be refused for
+  // another reason): why, one line (UTF-8); then Options is not to be run.
+  std::string Fault;
+};
+
+// The plan of the parts of `board` left out for their angle, made from the
+// plan's `options` by `machine`'s import rules; nothing when there are none.
+// Each turn that takes all of them is tried, the first whose import takes
+// exactly those parts is kept; where none does, the first turn's fault.
+std::optional<OtherTurnPlan> PlanOtherTurn(const Machine& machine, const RunOptions& options,
+                                           const ImportedBoard& board);
+
+// The command that runs the options, as a shell reads it (UTF-8), starting
+// the program as `program`: lines within the console's width where the
+// words allow, joined by " \\".
+std::string PlanCommand(const std::string& program, const Machine& machine,
+                        const RunOptions& options);
+
+// What the summary says of the parts of another turn (UTF-8, lines within
+// the console's 80 columns but for the command): how many there are, with
+// their turns and designators, then the command that plans them, or why
+// none does.
+std::string OtherTurnText(const std::string& program, const Machine& machine,
+                          const RunOptions& options, const ImportedBoard& board);
+
+}  // namespace pcb

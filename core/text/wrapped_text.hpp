@@ -1,0 +1,17 @@
+// Text of the programs broken into lines at word breaks: the one rule by
+// which summaries, sheets and messages keep within the console's width.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace pcb {
+
+// The line (UTF-8, no line end) broken at its blanks into lines of at most
+// `width` characters: its leading blanks kept, the lines after the first
+// indented by `indent` blanks, each ended by "\n"; a word too long for a
+// line is cut with "…".  Runs of blanks between words become one.
+std::string Wrapped(std::string_view line, std::size_t width, std::size_t indent);
+
+}  // namespace pcb
