@@ -1,23 +1,122 @@
 // The overview picture of a board's plan: valid SVG 1.1, every part named
-// once, each job's route from the base hole and back, the legend.
+// once, each job's route from the base hole and back, the legend; and its
+// layout's searches against the plain ones that compare every pair.
 #include "plan_picture.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <random>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "label_placement.hpp"
+#include "nearest_spacing.hpp"
+
 namespace pcb {
 namespace {
+
+// ---------------------------------------------------------------------------
+// The layout's searches as first written, every place or box against every
+// other: the reference that the picture's own must match to the bit.
+
+namespace reference {
+
+double MedianNearest(const std::vector<PointXY>& places) {
+  std::vector<double> nearest;
+  for (const PointXY& a : places) {
+    double least = std::numeric_limits<double>::infinity();
+    for (const PointXY& b : places) {
+      const double d = std::max(std::fabs(a.X - b.X), std::fabs(a.Y - b.Y));
+      if (d > 0) least = std::min(least, d);
+    }
+    nearest.push_back(least);
+  }
+  if (nearest.empty()) return std::numeric_limits<double>::infinity();
+  std::nth_element(nearest.begin(), nearest.begin() + static_cast<std::ptrdiff_t>(nearest.size() / 2),
+                   nearest.end());
+  return nearest[nearest.size() / 2];
+}
+
+std::vector<int> CrowdCounts(const std::vector<PlacedLabel>& labels, double reach) {
+  std::vector<int> crowd(labels.size(), 0);
+  for (std::size_t i = 0; i < labels.size(); ++i)
+    for (const PlacedLabel& other : labels)
+      if (std::fabs(other.X - labels[i].X) < reach && std::fabs(other.Y - labels[i].Y) < reach)
+        ++crowd[i];
+  return crowd;
+}
+
+std::array<Box, 8> Candidates(const PlacedLabel& label, double g) {
+  const Box& mb = label.Mark;
+  const double w = label.Width, h = label.Height, k = 0.7 * g;
+  const double cx = label.X, cy = label.Y;
+  const std::array<std::array<double, 2>, 8> corners{{
+      {mb.X1 + g, cy - h / 2},
+      {mb.X0 - g - w, cy - h / 2},
+      {cx - w / 2, mb.Y0 - g - h},
+      {cx - w / 2, mb.Y1 + g},
+      {mb.X1 + k, mb.Y0 - k - h},
+      {mb.X1 + k, mb.Y1 + k},
+      {mb.X0 - k - w, mb.Y0 - k - h},
+      {mb.X0 - k - w, mb.Y1 + k},
+  }};
+  std::array<Box, 8> boxes;
+  for (std::size_t c = 0; c < corners.size(); ++c)
+    boxes[c] = {corners[c][0], corners[c][1], corners[c][0] + w, corners[c][1] + h};
+  return boxes;
+}
+
+double HardCost(const Box& box, const std::vector<Box>& placed, const LabelSurroundings& s) {
+  double hard = box.Area() - Overlap(box, s.Region);
+  for (const Box& other : placed) hard += Overlap(box, other.Grown(s.LabelClearance));
+  for (const Box& m : s.Marks) hard += Overlap(box, m.Grown(s.MarkClearance));
+  for (const Box& f : s.Fixed) hard += Overlap(box, f.Grown(s.MarkClearance));
+  return hard;
+}
+
+void PlaceLabels(std::vector<PlacedLabel>& labels, const std::vector<std::size_t>& order,
+                 const LabelSurroundings& surroundings) {
+  std::vector<Box> placed;
+  for (const std::size_t i : order) {
+    PlacedLabel& label = labels[i];
+    double best_cost = 0;
+    bool found = false;
+    for (int ring = 0; ring < surroundings.Rings; ++ring) {
+      const double g = surroundings.FirstGap + surroundings.RingStep * ring;
+      const std::array<Box, 8> boxes = Candidates(label, g);
+      for (std::size_t c = 0; c < boxes.size(); ++c) {
+        const Box& box = boxes[c];
+        double soft = 6.0 * ring + 0.5 * static_cast<double>(c);
+        for (const Segment& leg : surroundings.Legs)
+          if (Crosses(leg.X1, leg.Y1, leg.X2, leg.Y2, box)) soft += 8;
+        const double cost = 1000 * HardCost(box, placed, surroundings) + soft;
+        if (!found || cost < best_cost) {
+          found = true;
+          best_cost = cost;
+          label.At = box;
+          label.Leader = ring > 0;
+        }
+      }
+    }
+    placed.push_back(label.At);
+  }
+}
+
+}  // namespace reference
+
+constexpr PlanLayoutSearches ReferenceSearches{reference::MedianNearest, reference::CrowdCounts,
+                                               reference::PlaceLabels};
 
 std::vector<std::smatch> Matches(const std::string& doc, const std::string& pattern) {
   std::vector<std::smatch> found;
@@ -104,6 +203,180 @@ TEST(PlanPicture, EachJobsRouteLeavesTheBaseHoleAndComesBackInTheLegend) {
   EXPECT_NE(svg.find("brel \u2014 board \u201Cboard \u00AB1\u00BB\u201D \u2014 47 parts in 3 jobs"),
             std::string::npos);
   EXPECT_EQ(Picture(f), svg);
+}
+
+// ---------------------------------------------------------------------------
+// Boards drawn at random, for the layout's searches against the reference.
+
+// Where two documents first differ, by line; empty when they are the same.
+std::string FirstDifference(const std::string& a, const std::string& b) {
+  if (a == b) return {};
+  const auto [at_a, at_b] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+  const auto line_start = [](const std::string& doc, std::string::const_iterator at) {
+    const std::size_t offset = static_cast<std::size_t>(at - doc.begin());
+    const std::size_t start = offset == 0 ? 0 : doc.rfind('\n', offset - 1);
+    return start == std::string::npos ? 0 : start + 1;
+  };
+  const std::size_t line = static_cast<std::size_t>(std::count(a.begin(), at_a, '\n')) + 1;
+  return "line " + std::to_string(line) + ":\n  " + a.substr(line_start(a, at_a), 160) + "\n  " +
+         b.substr(line_start(b, at_b), 160);
+}
+
+struct RandomBoard {
+  const char* name;
+  int count;
+  double spread;  // millimetres, the side of the square the parts lie in
+  // Of every 100 parts, how many lie on one spot, far outside the field or
+  // on a coordinate that is not a number.
+  int piled = 0, far = 0, not_a_number = 0;
+  bool planned = true;  // with a plan, or only the parts
+  double base_x = 10, base_y = 10;
+};
+
+Fixture Drawn(const RandomBoard& board, unsigned seed) {
+  Fixture f;
+  std::mt19937 random(seed);
+  const auto uniform = [&](double from, double to) {
+    return std::uniform_real_distribution<double>(from, to)(random);
+  };
+  const auto percent = [&](int share) { return static_cast<int>(random() % 100) < share; };
+  f.BaseHole.X = board.base_x;
+  f.BaseHole.Y = board.base_y;
+  const double x0 = uniform(0, std::max(0.0, 250 - board.spread));
+  const double y0 = uniform(0, std::max(0.0, 250 - board.spread));
+  const std::array<double, 8> far{1e300, -1e300, std::numeric_limits<double>::infinity(),
+                                  -std::numeric_limits<double>::infinity(), 1e9, -5000, 1251, -1001};
+  for (int p = 0; p < board.count; ++p) {
+    Element e;
+    // Written to a hundredth, as a position file gives them, so that parts
+    // share rows and columns.
+    e.X = std::round(uniform(x0, x0 + board.spread) * 100) / 100;
+    e.Y = std::round(uniform(y0, y0 + board.spread) * 100) / 100;
+    if (percent(board.piled)) e.X = x0, e.Y = y0;
+    if (percent(board.far)) (random() % 2 ? e.X : e.Y) = far[random() % far.size()];
+    if (percent(board.not_a_number)) {
+      const unsigned which = random() % 3;
+      if (which != 1) e.X = std::nan("");
+      if (which != 0) e.Y = std::nan("");
+    }
+    f.Parts.push_back(e);
+    const std::array<std::string, 6> names{
+        "", "U" + std::to_string(p + 1), "R" + std::to_string(random() % 1000), "Д" + std::to_string(p),
+        "CONNECTOR_" + std::to_string(p) + "_WIDE_ONE", "C<&>" + std::to_string(p % 7)};
+    f.Designators.push_back(names[random() % names.size()]);
+  }
+  if (board.planned) f.Plan = PlanPlainSplit(f.BaseHole, f.Parts);
+  return f;
+}
+
+// The whole document with the picture's own searches is the one with the
+// reference's, on boards of every kind: empty, a few parts, spread and
+// crowded ones, piles on one spot, places far beyond the field and places
+// that are not numbers.
+TEST(PlanPicture, LayoutSearchesFindWhatComparingEveryPairFinds) {
+  const double nan = std::nan("");
+  const RandomBoard boards[] = {
+      {"no parts", 0, 250},
+      {"one part", 1, 250},
+      {"two parts on one spot", 2, 0},
+      {"20 parts over the field", 20, 250},
+      {"21 parts close together", 21, 8},
+      {"300 parts over the field", 300, 250},
+      {"300 parts in 20 mm", 300, 20},
+      {"800 parts over the field", 800, 250},
+      {"1000 parts in 60 mm", 1000, 60},
+      {"400 parts, half of them piled on one spot", 400, 100, 50},
+      {"all 300 parts on one spot", 300, 0, 100},
+      {"200 parts, a fifth far outside", 200, 250, 0, 20},
+      {"200 parts, a fifth not numbers", 200, 250, 0, 0, 20},
+      {"500 parts of every kind", 500, 120, 10, 10, 10},
+      {"300 parts without a plan", 300, 250, 0, 0, 0, false},
+      {"a base hole far away", 100, 250, 0, 0, 0, true, -1e300, 1e300},
+      {"a base hole not a number", 100, 250, 0, 0, 0, true, nan, nan},
+  };
+  unsigned seed = 1;
+  for (const RandomBoard& board : boards) {
+    for (int draw = 0; draw < 2; ++draw) {
+      SCOPED_TRACE(std::string(board.name) + ", draw " + std::to_string(draw));
+      const Fixture f = Drawn(board, seed++);
+      const PlanPictureInput input{"melkan", "PLATA", &f.BaseHole, &f.Parts,
+                                   board.planned ? &f.Plan : nullptr, f.Designators};
+      const std::string svg = RenderPlanPicture(input);
+      EXPECT_EQ(FirstDifference(svg, RenderPlanPicture(input, ReferenceSearches)), "");
+      EXPECT_EQ(Matches(svg, "<g class=\"name\" id=\"part-").size(), f.Parts.size());
+    }
+  }
+}
+
+// PlaceLabels among what the route picture puts its labels among too: the
+// marks' boxes of every size, fixed texts, legs, a region; labels of every
+// width, ring settings of both pictures, places beyond the region and not
+// numbers.  Every label goes where the reference puts it, to the bit.
+TEST(PlanPicture, PlaceLabelsPutsEveryLabelWhereComparingEveryBoxPutsIt) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    const char* name;
+    int labels, legs, fixed;
+    double spread;
+    int odd;  // of every 100 places, how many are far or not numbers
+    int rings;
+    double first_gap, ring_step, clearance;
+  } cases[] = {
+      {"a route picture's 21 labels", 21, 21, 12, 600, 0, 6, 3, 12, 1},
+      {"200 labels among legs", 200, 150, 12, 400, 0, 6, 3, 12, 1},
+      {"600 crowded labels", 600, 0, 0, 150, 0, 4, 4, 10, 0},
+      {"300 labels, odd places", 300, 40, 6, 500, 15, 5, 2, 9, 1},
+      {"no rings", 30, 5, 2, 300, 0, 0, 3, 12, 1},
+  };
+  std::mt19937 random(2024);
+  const auto uniform = [&](double from, double to) {
+    return std::uniform_real_distribution<double>(from, to)(random);
+  };
+  const std::array<double, 5> odd{std::nan(""), inf, -inf, 1e300, -3e5};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto place = [&] {
+      double v = std::round(uniform(0, c.spread) * 4) / 4;
+      if (static_cast<int>(random() % 100) < c.odd) v = odd[random() % odd.size()];
+      return v;
+    };
+    LabelSurroundings s;
+    s.Region = {2, 40, c.spread - 2, c.spread - 20};
+    std::vector<PlacedLabel> labels;
+    for (int i = 0; i < c.labels; ++i) {
+      PlacedLabel label;
+      label.X = place();
+      label.Y = place();
+      const double half = uniform(0, 12);
+      label.Mark = i % 3 ? Box{label.X - half, label.Y - half * 1.5, label.X + half, label.Y + half}
+                         : PointBox(label.X, label.Y);
+      label.Width = 7.23 * static_cast<double>(1 + random() % 12) + 6;
+      label.Height = 16;
+      labels.push_back(label);
+      s.Marks.push_back(label.Mark);
+    }
+    for (int k = 0; k < c.legs; ++k) s.Legs.push_back({place(), place(), place(), place()});
+    for (int k = 0; k < c.fixed; ++k) {
+      const double x = place(), y = place();
+      s.Fixed.push_back({x, y, x + 21, y + 14});
+    }
+    s.LabelClearance = c.clearance;
+    s.MarkClearance = 1;
+    s.Rings = c.rings;
+    s.FirstGap = c.first_gap;
+    s.RingStep = c.ring_step;
+    std::vector<int> crowd(labels.size());
+    for (int& n : crowd) n = static_cast<int>(random() % 5);
+    const std::vector<std::size_t> order = CrowdedFirst(crowd, 1);
+    std::vector<PlacedLabel> ours = labels, theirs = labels;
+    PlaceLabels(ours, order, s);
+    reference::PlaceLabels(theirs, order, s);
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+      EXPECT_EQ(std::memcmp(&ours[i].At, &theirs[i].At, sizeof(Box)), 0) << "label " << i;
+      EXPECT_EQ(ours[i].Leader, theirs[i].Leader) << "label " << i;
+    }
+    EXPECT_EQ(CrowdCounts(labels, 30), reference::CrowdCounts(labels, 30));
+  }
 }
 
 // Checked against the W3C DTD of SVG 1.1 by xmllint; also a picture of an

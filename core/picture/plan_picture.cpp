@@ -8,9 +8,9 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <limits>
 
 #include "label_placement.hpp"
+#include "nearest_spacing.hpp"
 #include "svg.hpp"
 
 namespace pcb {
@@ -40,6 +40,8 @@ constexpr double NamePad = 2;
 constexpr double NameHeight = 12;
 constexpr double NameBaseline = 9.5;
 constexpr double DotRadius = 3;
+// The names with the most others this near go first.
+constexpr double CrowdReach = 30;
 
 // The legend: columns of jobs under the board.
 constexpr int LegendColumns = 3;
@@ -59,29 +61,12 @@ double Held(double v) {
   return std::clamp(v, -Beyond, FieldSize + Beyond);
 }
 
-// The median distance from a part to the nearest other part that does not
-// share its place (infinite when there is none).
-double MedianNearest(const std::vector<Element>& parts) {
-  std::vector<double> nearest;
-  for (const Element& a : parts) {
-    double least = std::numeric_limits<double>::infinity();
-    for (const Element& b : parts) {
-      const double d = std::max(std::fabs(Held(a.X) - Held(b.X)), std::fabs(Held(a.Y) - Held(b.Y)));
-      if (d > 0) least = std::min(least, d);
-    }
-    nearest.push_back(least);
-  }
-  if (nearest.empty()) return std::numeric_limits<double>::infinity();
-  std::nth_element(nearest.begin(), nearest.begin() + static_cast<std::ptrdiff_t>(nearest.size() / 2),
-                   nearest.end());
-  return nearest[nearest.size() / 2];
-}
-
 // Field millimetres to picture pixels: the extent of the board (parts and
 // base hole) with a margin, scaled alike in both directions.
 class View {
  public:
-  View(const Element& base_hole, const std::vector<Element>& parts) {
+  View(const Element& base_hole, const std::vector<Element>& parts,
+       const PlanLayoutSearches& searches) {
     x0_ = x1_ = Held(base_hole.X);
     y0_ = y1_ = Held(base_hole.Y);
     for (const Element& e : parts) {
@@ -91,7 +76,9 @@ class View {
     const double margin = std::max(3.0, 0.05 * std::max(x1_ - x0_, y1_ - y0_));
     x0_ -= margin, x1_ += margin, y0_ -= margin, y1_ += margin;
     const double fits = std::min(PlotWidth / (x1_ - x0_), PlotHeight / (y1_ - y0_));
-    const double spread = Spacing / MedianNearest(parts);
+    std::vector<PointXY> places;
+    for (const Element& e : parts) places.push_back({Held(e.X), Held(e.Y)});
+    const double spread = Spacing / searches.Spacing(places);
     const double largest = LargestPlot / std::max(x1_ - x0_, y1_ - y0_);
     scale_ = std::min(MostScale, std::max(fits, std::min(spread, largest)));
   }
@@ -190,7 +177,7 @@ struct Names {
 };
 
 Names PlaceNames(const PlanPictureInput& input, const std::vector<Element>& parts,
-                 const View& view) {
+                 const View& view, const PlanLayoutSearches& searches) {
   Names names;
   LabelSurroundings surroundings;
   surroundings.Region = {PlotLeft, PlotTop, view.Right(), view.Bottom()};
@@ -208,16 +195,12 @@ Names PlaceNames(const PlanPictureInput& input, const std::vector<Element>& part
     surroundings.Marks.push_back(
         {name.X - DotRadius, name.Y - DotRadius, name.X + DotRadius, name.Y + DotRadius});
   }
-  std::vector<int> crowd(names.Labels.size(), 0);
-  for (std::size_t i = 0; i < names.Labels.size(); ++i)
-    for (const PlacedLabel& other : names.Labels)
-      if (std::fabs(other.X - names.Labels[i].X) < 30 && std::fabs(other.Y - names.Labels[i].Y) < 30)
-        ++crowd[i];
+  const std::vector<int> crowd = searches.Crowds(names.Labels, CrowdReach);
   surroundings.MarkClearance = 1;
   surroundings.Rings = 4;
   surroundings.FirstGap = DotRadius + 1;
   surroundings.RingStep = 10;
-  PlaceLabels(names.Labels, CrowdedFirst(crowd), surroundings);
+  searches.Place(names.Labels, CrowdedFirst(crowd), surroundings);
   return names;
 }
 
@@ -285,14 +268,18 @@ void WriteParts(SvgDocument& svg, const Names& names, const BoardPlan& plan,
 }  // namespace
 
 std::string RenderPlanPicture(const PlanPictureInput& input) {
+  return RenderPlanPicture(input, PlanLayoutSearches{});
+}
+
+std::string RenderPlanPicture(const PlanPictureInput& input, const PlanLayoutSearches& searches) {
   static const Element no_base;
   static const std::vector<Element> no_parts;
   static const BoardPlan no_plan;
   const Element& base = input.BaseHole ? *input.BaseHole : no_base;
   const std::vector<Element>& parts = input.Parts ? *input.Parts : no_parts;
   const BoardPlan& plan = input.Plan ? *input.Plan : no_plan;
-  const View view(base, parts);
-  const Names names = PlaceNames(input, parts, view);
+  const View view(base, parts, searches);
+  const Names names = PlaceNames(input, parts, view, searches);
 
   const double legend_top = view.Bottom() + 62;
   const double rows = std::ceil(static_cast<double>(plan.Jobs.size()) / LegendColumns);

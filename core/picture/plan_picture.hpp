@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "board_plan.hpp"
+#include "label_placement.hpp"
+#include "nearest_spacing.hpp"
 
 namespace pcb {
 
@@ -31,5 +33,20 @@ struct PlanPictureInput {
 // the same bytes.  Places far beyond the field are drawn held at 1000 from
 // it; a coordinate that is not a number as 0.
 std::string RenderPlanPicture(const PlanPictureInput& input);
+
+// The searches over all the places that the overview's layout makes: how
+// closely the places lie (for the scale), how crowded each name is (for
+// the order of the names) and where the names go.  RenderPlanPicture takes
+// the picture layer's own, whose time grows about as the number of parts;
+// a test may give others that must find the same, to compare documents.
+struct PlanLayoutSearches {
+  double (*Spacing)(const std::vector<PointXY>& places) = MedianNearest;
+  std::vector<int> (*Crowds)(const std::vector<PlacedLabel>& labels, double reach) = CrowdCounts;
+  void (*Place)(std::vector<PlacedLabel>& labels, const std::vector<std::size_t>& order,
+                const LabelSurroundings& surroundings) = PlaceLabels;
+};
+
+// RenderPlanPicture with the searches given.
+std::string RenderPlanPicture(const PlanPictureInput& input, const PlanLayoutSearches& searches);
 
 }  // namespace pcb

@@ -44,6 +44,11 @@ void Box::Add(double x, double y) {
   Y1 = std::max(Y1, y);
 }
 
+bool Box::Plain() const {
+  return std::isfinite(X0) && std::isfinite(Y0) && std::isfinite(X1) && std::isfinite(Y1) &&
+         X0 <= X1 && Y0 <= Y1;
+}
+
 double Overlap(const Box& a, const Box& b) {
   const double w = std::min(a.X1, b.X1) - std::max(a.X0, b.X0);
   const double h = std::min(a.Y1, b.Y1) - std::max(a.Y0, b.Y0);

@@ -43,6 +43,8 @@ struct Box {
   void Add(double x, double y);  // grown to hold the point
   Box Grown(double by) const { return {X0 - by, Y0 - by, X1 + by, Y1 + by}; }
   double Area() const { return (X1 - X0) * (Y1 - Y0); }
+  // Its sides finite numbers, none turned inside out.
+  bool Plain() const;
 };
 inline Box PointBox(double x, double y) { return {x, y, x, y}; }
 
