@@ -20,8 +20,10 @@
 #include <string>
 #include <vector>
 
+#include "cp866.hpp"
 #include "label_placement.hpp"
 #include "nearest_spacing.hpp"
+#include "route_picture.hpp"
 
 namespace pcb {
 namespace {
@@ -194,13 +196,13 @@ TEST(PlanPicture, EachJobsRouteLeavesTheBaseHoleAndComesBackInTheLegend) {
     EXPECT_EQ(static_cast<std::size_t>(std::count(points.begin(), points.end(), ' ')),
               f.Plan.Jobs[k].Parts.size() + 1);
     colours.push_back(routes[k].str(2));
-    const std::string legend = "Job " + std::to_string(k + 1) + ": " +
-                               std::to_string(f.Plan.Jobs[k].Parts.size()) + " parts, travel ";
+    const std::string legend = "Задание " + std::to_string(k + 1) + ": " +
+                               std::to_string(f.Plan.Jobs[k].Parts.size()) + " деталей, длина пути ";
     EXPECT_EQ(Matches(svg, legend).size(), 1u) << legend;
   }
   std::sort(colours.begin(), colours.end());
   EXPECT_EQ(std::unique(colours.begin(), colours.end()), colours.end());
-  EXPECT_NE(svg.find("brel \u2014 board \u201Cboard \u00AB1\u00BB\u201D \u2014 47 parts in 3 jobs"),
+  EXPECT_NE(svg.find("brel \u2014 плата \u00ABboard \u00AB1\u00BB\u00BB \u2014 47 деталей, 3 задания"),
             std::string::npos);
   EXPECT_EQ(Picture(f), svg);
 }
@@ -377,6 +379,100 @@ TEST(PlanPicture, PlaceLabelsPutsEveryLabelWhereComparingEveryBoxPutsIt) {
     }
     EXPECT_EQ(CrowdCounts(labels, 30), reference::CrowdCounts(labels, 30));
   }
+}
+
+// The words with Latin letters in the text content of a picture (every
+// <title> and <text>), once the names from outside are taken out (`names`,
+// as the document escapes them), the entities read and the axes' names X
+// and Y, which stand alone, passed over.
+std::vector<std::string> LatinWords(const std::string& doc, const std::vector<std::string>& names) {
+  std::string texts;
+  for (const auto& m : Matches(doc, "<(title|text)[^>]*>([^<]*)</(title|text)>")) texts += m.str(2) + "\n";
+  for (const std::string& name : names) {
+    if (name.empty()) continue;
+    for (std::size_t at = texts.find(name); at != std::string::npos; at = texts.find(name, at))
+      texts.replace(at, name.size(), " ");
+  }
+  texts = std::regex_replace(texts, std::regex("&(amp|lt|gt|quot|apos);"), " ");
+  texts = std::regex_replace(texts, std::regex("\\b[XY]\\b"), " ");
+  std::vector<std::string> words;
+  for (const auto& m : Matches(texts, "[^ \n]*[A-Za-z][^ \n]*")) words.push_back(m.str());
+  return words;
+}
+
+// Both pictures speak Russian: their own texts (titles, headings, captions,
+// legends, axes, labels) hold no Latin word; only the program's name, the
+// job's or the board's name and the designators may.
+TEST(Pictures, OwnTextsHoldNoEnglishWord) {
+  const Fixture board = Board();
+  Fixture odd;
+  for (const double x : {-1e300, 1e300, std::nan(""), 40.0}) {
+    Element e;
+    e.X = x;
+    e.Y = 20;
+    odd.Parts.push_back(e);
+  }
+  odd.Plan = PlanBoard(odd.BaseHole, odd.Parts);
+  odd.Plan.Jobs.at(0).Travel = std::numeric_limits<double>::infinity();
+  std::vector<std::string> designators = board.Designators;
+  designators[3] = "R&lt;&amp;&gt;&quot;&apos;3";  // as the document escapes it
+
+  // Route pictures: a typed job on the greedy route, an imported one on the
+  // shortest, a job named with the machine's own letters whose places lie
+  // far outside, and none at all.
+  PlacementJob typed;
+  typed.ElementCount = 3;
+  for (int i = 1; i <= 3; ++i) typed.Elements[i].X = typed.Elements[i].Y = 40.0 * i;
+  PlacementJob imported = typed;
+  imported.Designators[1] = "U1", imported.Designators[2] = "R12", imported.Designators[3] = "Д3";
+  PlacementJob far = typed;
+  far.Elements[2].X = 1e300, far.Elements[3].Y = std::nan("");
+  const auto route = [](std::string program, std::string job_name, MarkShape marks,
+                        const PlacementJob* job, std::string route_name, std::optional<double> greedy) {
+    RoutePictureInput input;
+    input.Program = std::move(program);
+    input.JobName = std::move(job_name);
+    input.Marks = marks;
+    input.Job = job;
+    input.Order = {0, 1, 2, 3};
+    input.RouteName = std::move(route_name);
+    input.Travel = 240;
+    input.GreedyTravel = greedy;
+    return RenderRoutePicture(input);
+  };
+  const struct {
+    const char* name;
+    std::string doc;
+    std::vector<std::string> names;
+  } pictures[] = {
+      {"a board's plan", Picture(board), [&] {
+         std::vector<std::string> names = designators;
+         names.insert(names.end(), {"brel", "board \u00AB1\u00BB"});
+         return names;
+       }()},
+      {"an odd plan", RenderPlanPicture({"vastor", "", &odd.BaseHole, &odd.Parts, &odd.Plan, {}}), {"vastor"}},
+      {"an empty plan", RenderPlanPicture({"melkan", "", nullptr, nullptr, nullptr, {}}), {"melkan"}},
+      {"a typed job", route("brel", "", MarkShape::Chip, &typed, "greedy", {}), {"brel"}},
+      {"an imported job", route("vastor", Cp("ИPLATA"), MarkShape::Axial, &imported, "shortest", 300),
+       {"vastor", "ИPLATA", "U1", "R12"}},
+      {"far places", route("melkan", Cp("PLATA"), MarkShape::Chip, &far, "shortest",
+                           std::numeric_limits<double>::infinity()),
+       {"melkan", "PLATA"}},
+      {"no job", route("brel", "", MarkShape::Chip, nullptr, "greedy", {}), {"brel"}},
+  };
+  for (const auto& p : pictures) {
+    SCOPED_TRACE(p.name);
+    EXPECT_EQ(LatinWords(p.doc, p.names), std::vector<std::string>{});
+    EXPECT_TRUE(p.doc.find("длина пути") != std::string::npos ||
+                p.doc.find("Длина пути") != std::string::npos);
+  }
+  // Counts take the word of their number.
+  EXPECT_NE(Picture(board).find("47 деталей, 3 задания"), std::string::npos);
+  EXPECT_NE(pictures[3].doc.find("brel \u2014 3 элемента"), std::string::npos);
+  EXPECT_NE(pictures[4].doc.find("кратчайший путь, длина пути 240 (ближайший сосед: 300)"),
+            std::string::npos);
+  EXPECT_NE(pictures[5].doc.find("(ближайший сосед: свыше 10\u2079)"), std::string::npos);
+  EXPECT_NE(pictures[6].doc.find("brel \u2014 нет элементов"), std::string::npos);
 }
 
 // Checked against the W3C DTD of SVG 1.1 by xmllint; also a picture of an

@@ -2,8 +2,6 @@
 // axes, the jobs' routes in their colours, the parts' names and a legend.
 #include "plan_picture.hpp"
 
-#include "utf8.hpp"
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -12,6 +10,7 @@
 #include "label_placement.hpp"
 #include "nearest_spacing.hpp"
 #include "svg.hpp"
+#include "utf8.hpp"
 
 namespace pcb {
 
@@ -43,10 +42,11 @@ constexpr double DotRadius = 3;
 // The names with the most others this near go first.
 constexpr double CrowdReach = 30;
 
-// The legend: columns of jobs under the board.
-constexpr int LegendColumns = 3;
+// The legend: columns of jobs under the board, as many as the picture's
+// width holds (a job's line, "Задание 12: 20 деталей, длина пути 1234.56",
+// takes some 290 pixels).
 constexpr double LegendPitch = 18;
-constexpr double LegendColumnWidth = 296;
+constexpr double LegendColumnWidth = 340;
 
 constexpr std::array<const char*, 10> Colours{
     "#1f5fbf", "#e07b00", "#2a9d3c", "#8e44ad", "#8c564b",
@@ -105,8 +105,12 @@ double TickStep(double span) {
   return 10 * power;
 }
 
-std::string CountText(std::size_t n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
+std::string PartsText(std::size_t n) { return CountText(n, "деталь", "детали", "деталей"); }
+
+// The legend's columns in a picture of that width.
+std::size_t LegendColumns(double width) {
+  const double fit = std::floor((width - PlotLeft - PlotRight) / LegendColumnWidth);
+  return fit >= 2 ? static_cast<std::size_t>(std::min(fit, 100.0)) : 1;
 }
 
 void Axes(SvgDocument& svg, const View& view) {
@@ -126,9 +130,9 @@ void Axes(SvgDocument& svg, const View& view) {
     svg << "<text x=\"" << PlotLeft - 6 << "\" y=\"" << view.Y(t) + 4
         << "\" text-anchor=\"end\">" << SvgNumber(t) << "</text>\n";
   svg << "<text x=\"" << view.Right() << "\" y=\"" << view.Bottom() + 32
-      << "\" text-anchor=\"end\">X, mm</text>\n";
+      << "\" text-anchor=\"end\">X, мм</text>\n";
   svg << "<text x=\"" << PlotLeft - 6 << "\" y=\"" << PlotTop - 8
-      << "\" text-anchor=\"end\">Y, mm</text>\n</g>\n";
+      << "\" text-anchor=\"end\">Y, мм</text>\n</g>\n";
 }
 
 // A job's route: base hole, its parts, base hole, with an arrow halfway
@@ -154,16 +158,16 @@ void JobRoute(SvgDocument& svg, const View& view, const Element& base, const std
   svg << "</g>\n";
 }
 
-void Legend(SvgDocument& svg, const BoardPlan& plan, double top) {
+void Legend(SvgDocument& svg, const BoardPlan& plan, double top, std::size_t columns) {
   svg << "<g class=\"legend\">\n";
   for (std::size_t k = 0; k < plan.Jobs.size(); ++k) {
-    const double x = PlotLeft + LegendColumnWidth * static_cast<double>(k % LegendColumns);
-    const double y = top + LegendPitch * static_cast<double>(k / LegendColumns);
+    const double x = PlotLeft + LegendColumnWidth * static_cast<double>(k % columns);
+    const double y = top + LegendPitch * static_cast<double>(k / columns);
     svg << "<line x1=\"" << x << "\" y1=\"" << y - 4 << "\" x2=\"" << x + 26 << "\" y2=\"" << y - 4
         << "\" stroke=\"" << Colours[k % Colours.size()] << "\" stroke-width=\"3\" stroke-dasharray=\""
         << Dashes[k / Colours.size() % Dashes.size()] << "\"/>\n";
-    svg << "<text x=\"" << x + 32 << "\" y=\"" << y << "\">Job " << std::to_string(k + 1) << ": "
-        << CountText(plan.Jobs[k].Parts.size(), "part", "parts") << ", travel "
+    svg << "<text x=\"" << x + 32 << "\" y=\"" << y << "\">Задание " << std::to_string(k + 1)
+        << ": " << PartsText(plan.Jobs[k].Parts.size()) << ", длина пути "
         << TravelText(plan.Jobs[k].Travel) << "</text>\n";
   }
   svg << "</g>\n";
@@ -209,7 +213,7 @@ void WriteHead(SvgDocument& svg, const PlanPictureInput& input, double width, do
   svg << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       << "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" << width
       << "\" height=\"" << height << "\" viewBox=\"0 0 " << width << " " << height << "\">\n"
-      << "<title>" << SvgText(input.Program) << " board plan</title>\n"
+      << "<title>" << SvgText(input.Program) << " \u2014 план платы</title>\n"
       << "<style type=\"text/css\">\n"
          "text { font-family: 'DejaVu Sans', sans-serif; font-size: 12px; fill: #000000; }\n"
          ".plot { fill: #ffffff; stroke: #888888; }\n"
@@ -225,17 +229,20 @@ void WriteHead(SvgDocument& svg, const PlanPictureInput& input, double width, do
       << "\" fill=\"#ffffff\"/>\n";
 }
 
-// The heading: the program, the board, the counts and the total travel.
+// The heading: the program, the board, the counts and the total travel,
+// and what the travel is.
 void WriteHeading(SvgDocument& svg, const PlanPictureInput& input, std::size_t parts,
                   const BoardPlan& plan) {
   std::string heading = SvgText(input.Program);
-  if (!input.BoardName.empty()) heading += " \u2014 board \u201C" + SvgText(input.BoardName) + "\u201D";
-  heading += " \u2014 " + CountText(parts, "part", "parts") + " in " +
-             CountText(plan.Jobs.size(), "job", "jobs");
+  if (!input.BoardName.empty()) heading += " \u2014 плата \u00AB" + SvgText(input.BoardName) + "\u00BB";
+  heading += " \u2014 " + PartsText(parts) + ", " +
+             CountText(plan.Jobs.size(), "задание", "задания", "заданий");
   svg << "<text x=\"20\" y=\"24\" font-size=\"16px\" font-weight=\"bold\">" << heading << "</text>\n"
-      << "<text x=\"20\" y=\"44\" font-size=\"13px\">Total table travel " << TravelText(plan.Travel)
-      << "; each job from the base hole through its parts and back, the larger of |dx| and |dy| "
-         "per move.</text>\n";
+      << "<text x=\"20\" y=\"42\" font-size=\"13px\">Общая длина пути стола: " << TravelText(plan.Travel)
+      << "</text>\n"
+      << "<text x=\"20\" y=\"58\" font-size=\"11px\">Каждое задание \u2014 от базового отверстия через "
+         "свои детали и обратно; длина пути \u2014 сумма по всем перемещениям большего из "
+         "|\u0394X| и |\u0394Y|.</text>\n";
 }
 
 // The leaders to the names put away from their dots, each part's dot in
@@ -282,7 +289,8 @@ std::string RenderPlanPicture(const PlanPictureInput& input, const PlanLayoutSea
   const Names names = PlaceNames(input, parts, view, searches);
 
   const double legend_top = view.Bottom() + 62;
-  const double rows = std::ceil(static_cast<double>(plan.Jobs.size()) / LegendColumns);
+  const std::size_t columns = LegendColumns(view.Width());
+  const double rows = std::ceil(static_cast<double>(plan.Jobs.size()) / static_cast<double>(columns));
   const double height = legend_top + LegendPitch * rows + 12;
 
   SvgDocument svg;
@@ -293,7 +301,7 @@ std::string RenderPlanPicture(const PlanPictureInput& input, const PlanLayoutSea
   Axes(svg, view);
   for (std::size_t k = 0; k < plan.Jobs.size(); ++k) JobRoute(svg, view, base, parts, plan.Jobs[k], k);
   WriteParts(svg, names, plan, view, base);
-  Legend(svg, plan, legend_top);
+  Legend(svg, plan, legend_top, columns);
   svg << "</svg>\n";
   return svg.Take();
 }

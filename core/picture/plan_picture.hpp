@@ -22,16 +22,18 @@ struct PlanPictureInput {
   std::vector<std::string> Designators;
 };
 
-// The whole picture as an SVG 1.1 document in UTF-8: the board's extent
-// (its parts and the base hole) scaled to a plot of 890 x 800 pixels, or
-// larger (up to 2400 pixels a side) where the parts would lie closer than
-// 36 pixels apart, with the field's axes in millimetres; each job's route from the base hole through its
-// parts and back, in its colour (ten colours, then the same dashed and
-// dotted), with an arrow along every longer leg; each part's dot in its
-// job's colour with its designator beside it, once; a legend of the jobs
-// with their part counts and travels, and the total.  The same input gives
-// the same bytes.  Places far beyond the field are drawn held at 1000 from
-// it; a coordinate that is not a number as 0.
+// The whole picture as an SVG 1.1 document in UTF-8, its texts in Russian
+// but for the program's and the board's names and the designators: the
+// board's extent (its parts and the base hole) scaled to a plot of 890 x 800
+// pixels, or larger (up to 2400 pixels a side) where the parts would lie
+// closer than 36 pixels apart, with the field's axes in millimetres; each
+// job's route from the base hole through its parts and back, in its colour
+// (ten colours, then the same dashed and dotted), with an arrow along every
+// longer leg; each part's dot in its job's colour with its designator
+// beside it, once; a legend of the jobs with their part counts and travels
+// in as many columns as the picture's width holds, and the total.  The same
+// input gives the same bytes.  Places far beyond the field are drawn held
+// at 1000 from it; a coordinate that is not a number as 0.
 std::string RenderPlanPicture(const PlanPictureInput& input);
 
 // The searches over all the places that the overview's layout makes: how

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "shown_text.hpp"
+
 namespace pcb {
 
 std::string SvgNumber(double v) {
@@ -89,8 +91,13 @@ void WriteArrow(SvgDocument& d, const Segment& leg, const ArrowShape& shape,
 }
 
 std::string TravelText(double v) {
-  if (!(v >= 0 && v < 1e9)) return "beyond 1e9";
+  if (!(v >= 0 && v < 1e9)) return "свыше 10⁹";
   return SvgNumber(v);
+}
+
+std::string CountText(std::size_t n, std::string_view one, std::string_view few,
+                      std::string_view many) {
+  return std::to_string(n) + " " + std::string(CountWord(n, one, few, many));
 }
 
 }  // namespace pcb

@@ -70,7 +70,12 @@ void WriteArrow(SvgDocument& d, const Segment& leg, const ArrowShape& shape,
                 std::string_view attributes = {});
 
 // A table travel for a caption or a legend: none is negative, and one too
-// large to read is not written out.
+// large to read is not written out ("свыше 10⁹").
 std::string TravelText(double v);
+
+// A count with its Russian word (CountWord): "1 деталь", "3 детали",
+// "5 деталей".
+std::string CountText(std::size_t n, std::string_view one, std::string_view few,
+                      std::string_view many);
 
 }  // namespace pcb
