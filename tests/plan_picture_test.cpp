@@ -133,6 +133,7 @@ struct Fixture {
   std::vector<Element> Parts;
   std::vector<std::string> Designators;
   BoardPlan Plan;
+  std::vector<OverviewPart> Others;
 };
 
 // 47 parts in rows of a board, the names with markup characters and one
@@ -154,7 +155,31 @@ Fixture Board() {
 }
 
 std::string Picture(const Fixture& f) {
-  return RenderPlanPicture({"brel", "board \u00AB1\u00BB", &f.BaseHole, &f.Parts, &f.Plan, f.Designators});
+  return RenderPlanPicture({"brel", "board \u00AB1\u00BB", &f.BaseHole, &f.Parts, &f.Plan, f.Designators,
+                            f.Others});
+}
+
+OverviewPart Other(double x, double y, std::string designator, OverviewPartKind kind) {
+  OverviewPart part;
+  part.Place.X = x;
+  part.Place.Y = y;
+  part.Designator = std::move(designator);
+  part.Kind = kind;
+  return part;
+}
+
+// The board with parts of another turn in a row above the plan's and
+// parts not for this machine among them and far to the right: one without
+// a designator, one with markup in it, one with a place that is not a number.
+Fixture WithOthers(Fixture f, int turned, int left_out) {
+  for (int k = 0; k < turned; ++k)
+    f.Others.push_back(Other(24 + 9.0 * k, 112, "T" + std::to_string(k + 1), OverviewPartKind::OtherTurn));
+  for (int k = 0; k < left_out; ++k) {
+    const std::string name = k == 1 ? "" : k == 2 ? "X<&>" : "Ж" + std::to_string(k + 1);
+    f.Others.push_back(Other(k == 0 ? 240 : 28 + 9.0 * k, k == 3 ? std::nan("") : 40 + 12.7 * (k % 5),
+                             name, OverviewPartKind::LeftOut));
+  }
+  return f;
 }
 
 TEST(PlanPicture, NamesEveryPartOnceBesideItsDot) {
@@ -207,8 +232,6 @@ TEST(PlanPicture, EachJobsRouteLeavesTheBaseHoleAndComesBackInTheLegend) {
   EXPECT_EQ(Picture(f), svg);
 }
 
-// ---------------------------------------------------------------------------
-// Boards drawn at random, for the layout's searches against the reference.
 
 // Where two documents first differ, by line; empty when they are the same.
 std::string FirstDifference(const std::string& a, const std::string& b) {
@@ -224,6 +247,203 @@ std::string FirstDifference(const std::string& a, const std::string& b) {
          b.substr(line_start(b, at_b), 160);
 }
 
+// The names' boxes and texts (entities read), by id ("part-3", "other-1").
+struct NameBox {
+  std::string Id, Text;
+  double X0, Y0, X1, Y1;
+};
+std::vector<NameBox> NameBoxes(const std::string& svg) {
+  std::vector<NameBox> boxes;
+  for (const auto& m : Matches(svg, "<g class=\"name\" id=\"([a-z]+-\\d+)\"><rect x=\"([-\\d.]+)\" "
+                                    "y=\"([-\\d.]+)\" width=\"([\\d.]+)\" height=\"([\\d.]+)\"/>"
+                                    "<text[^>]*>([^<]*)</text></g>")) {
+    std::string text = m.str(6);
+    for (const auto& [entity, c] : std::vector<std::pair<std::string, std::string>>{
+             {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}})
+      for (std::size_t at = text.find(entity); at != std::string::npos; at = text.find(entity, at + 1))
+        text.replace(at, entity.size(), c);
+    const double x = std::stod(m.str(2)), y = std::stod(m.str(3));
+    boxes.push_back({m.str(1), text, x, y, x + std::stod(m.str(4)), y + std::stod(m.str(5))});
+  }
+  return boxes;
+}
+
+// The board's other parts: each drawn in the mark of its kind, unlike the
+// plan's dots and each other, inside the plot (which grows to hold them),
+// named once by the same placement as the plan's parts, clear of every
+// other name, and counted in the legend by kind.
+TEST(PlanPicture, OtherPartsAreMarkedNamedOnceAndCounted) {
+  const struct {
+    int turned, left_out;
+    std::string turned_entry, left_out_entry;
+  } cases[] = {
+      {0, 0, "", ""},
+      {3, 0, "другой поворот платы: 3 детали", ""},
+      {0, 12, "", "не для этой машины: 12 деталей"},
+      {3, 12, "другой поворот платы: 3 детали", "не для этой машины: 12 деталей"},
+      {1, 1, "другой поворот платы: 1 деталь", "не для этой машины: 1 деталь"},
+      {21, 5, "другой поворот платы: 21 деталь", "не для этой машины: 5 деталей"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.turned) + " of another turn, " + std::to_string(c.left_out) +
+                 " not for this machine");
+    const Fixture f = WithOthers(Board(), c.turned, c.left_out);
+    const std::string svg = Picture(f);
+    std::map<std::string, int> expected;
+    for (std::size_t p = 0; p < f.Parts.size(); ++p)
+      ++expected[f.Designators[p].empty() ? std::to_string(p + 1) : f.Designators[p]];
+    for (std::size_t k = 0; k < f.Others.size(); ++k)
+      ++expected[f.Others[k].Designator.empty() ? "\u2116" + std::to_string(k + 1) : f.Others[k].Designator];
+    std::map<std::string, int> named;
+    const std::vector<NameBox> boxes = NameBoxes(svg);
+    for (const NameBox& box : boxes) ++named[box.Text];
+    EXPECT_EQ(named, expected);
+    EXPECT_EQ(Matches(svg, "id=\"other-").size(), f.Others.size());
+    for (std::size_t a = 0; a < boxes.size(); ++a)
+      for (std::size_t b = a + 1; b < boxes.size(); ++b)
+        EXPECT_FALSE(std::min(boxes[a].X1, boxes[b].X1) > std::max(boxes[a].X0, boxes[b].X0) &&
+                     std::min(boxes[a].Y1, boxes[b].Y1) > std::max(boxes[a].Y0, boxes[b].Y0))
+            << boxes[a].Id << " and " << boxes[b].Id;
+
+    // The marks: a dot for each of the plan's parts, a hollow diamond for
+    // each of another turn, a cross of two lines for each not for this
+    // machine, all inside the plot.
+    EXPECT_EQ(Matches(svg, "<circle cx=\"[-\\d.]+\" cy=\"[-\\d.]+\" r=\"3\"").size(), f.Parts.size());
+    const auto plot = Matches(svg, "<rect class=\"plot\" x=\"80\" y=\"80\" width=\"([\\d.]+)\" height=\"([\\d.]+)\"/>");
+    ASSERT_EQ(plot.size(), 1u);
+    const auto inside = [&](double x, double y) {
+      return x > 80 && x < 80 + std::stod(plot[0].str(1)) && y > 80 && y < 80 + std::stod(plot[0].str(2));
+    };
+    const auto turned = Matches(svg, "<g class=\"other-turn\" fill=\"#ffffff\"[^>]*>\n((<polygon [^\n]*\n)*)</g>");
+    const auto left_out = Matches(svg, "<g class=\"left-out\" stroke=\"#999999\"[^>]*>\n((<line [^\n]*\n)*)</g>");
+    ASSERT_EQ(turned.size(), c.turned ? 1u : 0u);
+    ASSERT_EQ(left_out.size(), c.left_out ? 1u : 0u);
+    if (c.turned) {
+      const std::string marks = turned[0].str(1);
+      const auto diamonds = Matches(marks, "<polygon points=\"([-\\d.]+),([-\\d.]+) [^\"]*\"/>");
+      EXPECT_EQ(diamonds.size(), static_cast<std::size_t>(c.turned));
+      for (const auto& d : diamonds) EXPECT_TRUE(inside(std::stod(d.str(1)), std::stod(d.str(2)) + 4)) << d.str();
+    }
+    if (c.left_out) {
+      const std::string marks = left_out[0].str(1);
+      const auto crosses = Matches(marks, "<line x1=\"([-\\d.]+)\" y1=\"([-\\d.]+)\"[^>]*/><line [^>]*/>\n");
+      EXPECT_EQ(crosses.size(), static_cast<std::size_t>(c.left_out));
+      for (const auto& x : crosses) EXPECT_TRUE(inside(std::stod(x.str(1)) + 3, std::stod(x.str(2)) + 3)) << x.str();
+    }
+
+    // The legend: the jobs, then the kinds present.
+    EXPECT_EQ(Matches(svg, "другой поворот платы").size(), c.turned ? 1u : 0u);
+    EXPECT_EQ(Matches(svg, "не для этой машины").size(), c.left_out ? 1u : 0u);
+    if (c.turned) {
+      EXPECT_NE(svg.find(">" + c.turned_entry + "</text>"), std::string::npos);
+    }
+    if (c.left_out) {
+      EXPECT_NE(svg.find(">" + c.left_out_entry + "</text>"), std::string::npos);
+    }
+    EXPECT_EQ(Picture(f), svg);
+  }
+  // The part at X = 240 takes the view's extent there: the X axis's ticks
+  // reach it.
+  const auto last_tick = [](const std::string& svg) {
+    double last = 0;
+    for (const auto& m : Matches(svg, "text-anchor=\"middle\">([-\\d.]+)</text>"))
+      last = std::max(last, std::stod(m.str(1)));
+    return last;
+  };
+  EXPECT_LT(last_tick(Picture(Board())), 120);
+  EXPECT_GE(last_tick(Picture(WithOthers(Board(), 0, 1))), 240);
+}
+
+// With no other parts, a small board's whole document, byte for byte.
+TEST(PlanPicture, WholeDocumentOfASmallBoard) {
+  Fixture f;
+  f.BaseHole.X = 10;
+  f.BaseHole.Y = 20;
+  f.Parts.resize(3);
+  f.Parts[0].X = 30, f.Parts[0].Y = 150;
+  f.Parts[1].X = 100, f.Parts[1].Y = 50;
+  f.Parts[2].X = 101, f.Parts[2].Y = 52;
+  f.Plan = PlanBoard(f.BaseHole, f.Parts);
+  const std::string svg =
+      RenderPlanPicture({"melkan", "PLATA", &f.BaseHole, &f.Parts, &f.Plan, {"U1", "Д<2>", ""}, {}});
+  EXPECT_EQ(FirstDifference(svg, R"(<?xml version="1.0" encoding="UTF-8"?>
+<svg xmlns="http://www.w3.org/2000/svg" version="1.1" width="1855.45" height="2572" viewBox="0 0 1855.45 2572">
+<title>melkan — план платы</title>
+<style type="text/css">
+text { font-family: 'DejaVu Sans', sans-serif; font-size: 12px; fill: #000000; }
+.plot { fill: #ffffff; stroke: #888888; }
+.grid { stroke: #e4e4e4; stroke-width: 1; }
+.leader { stroke: #999999; stroke-width: 0.6; }
+.dot { stroke: #000000; stroke-width: 0.6; }
+.base circle { fill: none; stroke: #c00000; stroke-width: 1.5; }
+.base line { stroke: #c00000; stroke-width: 1; }
+.name rect { fill: #ffffff; fill-opacity: 0.8; stroke: none; }
+.name text { font-family: 'DejaVu Sans Mono', monospace; font-size: 10px; }
+</style>
+<rect x="0" y="0" width="1855.45" height="2572" fill="#ffffff"/>
+<text x="20" y="24" font-size="16px" font-weight="bold">melkan — плата «PLATA» — 3 детали, 1 задание</text>
+<text x="20" y="42" font-size="13px">Общая длина пути стола: 320</text>
+<text x="20" y="58" font-size="11px">Каждое задание — от базового отверстия через свои детали и обратно; длина пути — сумма по всем перемещениям большего из |ΔX| и |ΔY|.</text>
+<rect class="plot" x="80" y="80" width="1745.45" height="2400"/>
+<g class="grid">
+<line x1="356.92" y1="80" x2="356.92" y2="2480"/>
+<line x1="692.59" y1="80" x2="692.59" y2="2480"/>
+<line x1="1028.25" y1="80" x2="1028.25" y2="2480"/>
+<line x1="1363.92" y1="80" x2="1363.92" y2="2480"/>
+<line x1="1699.58" y1="80" x2="1699.58" y2="2480"/>
+<line x1="80" y1="2370.91" x2="1825.45" y2="2370.91"/>
+<line x1="80" y1="2035.24" x2="1825.45" y2="2035.24"/>
+<line x1="80" y1="1699.58" x2="1825.45" y2="1699.58"/>
+<line x1="80" y1="1363.92" x2="1825.45" y2="1363.92"/>
+<line x1="80" y1="1028.25" x2="1825.45" y2="1028.25"/>
+<line x1="80" y1="692.59" x2="1825.45" y2="692.59"/>
+<line x1="80" y1="356.92" x2="1825.45" y2="356.92"/>
+</g>
+<g class="tick">
+<text x="356.92" y="2496" text-anchor="middle">20</text>
+<text x="692.59" y="2496" text-anchor="middle">40</text>
+<text x="1028.25" y="2496" text-anchor="middle">60</text>
+<text x="1363.92" y="2496" text-anchor="middle">80</text>
+<text x="1699.58" y="2496" text-anchor="middle">100</text>
+<text x="74" y="2374.91" text-anchor="end">20</text>
+<text x="74" y="2039.24" text-anchor="end">40</text>
+<text x="74" y="1703.58" text-anchor="end">60</text>
+<text x="74" y="1367.92" text-anchor="end">80</text>
+<text x="74" y="1032.25" text-anchor="end">100</text>
+<text x="74" y="696.59" text-anchor="end">120</text>
+<text x="74" y="360.92" text-anchor="end">140</text>
+<text x="1825.45" y="2512" text-anchor="end">X, мм</text>
+<text x="74" y="72" text-anchor="end">Y, мм</text>
+</g>
+<g class="job" id="job-1">
+<polyline fill="none" stroke="#1f5fbf" stroke-width="1.6" stroke-dasharray="none" points="189.09,2370.91 524.76,189.09 1716.36,1833.85 1699.58,1867.41 189.09,2370.91"/>
+<polygon fill="#1f5fbf" points="357.68,1275.06 359.77,1284.49 352.86,1283.42"/>
+<polygon fill="#1f5fbf" points="1123.49,1015.52 1115.38,1010.28 1121.05,1006.18"/>
+<polygon fill="#1f5fbf" points="1705.74,1855.1 1706.63,1845.49 1712.89,1848.62"/>
+<polygon fill="#1f5fbf" points="939.59,2120.74 947.02,2114.58 949.24,2121.22"/>
+</g>
+<g class="leader">
+</g>
+<g class="dot">
+<circle cx="524.76" cy="189.09" r="3" fill="#1f5fbf"/>
+<circle cx="1699.58" cy="1867.41" r="3" fill="#1f5fbf"/>
+<circle cx="1716.36" cy="1833.85" r="3" fill="#1f5fbf"/>
+</g>
+<g class="base" id="base-hole"><circle cx="189.09" cy="2370.91" r="5"/><line x1="181.09" y1="2370.91" x2="197.09" y2="2370.91"/><line x1="189.09" y1="2362.91" x2="189.09" y2="2378.91"/></g>
+<g class="name" id="part-1"><rect x="528.76" y="183.09" width="16.04" height="12"/><text x="530.76" y="192.59">U1</text></g>
+<g class="name" id="part-2"><rect x="1703.58" y="1861.41" width="28.08" height="12"/><text x="1705.58" y="1870.91">Д&lt;2&gt;</text></g>
+<g class="name" id="part-3"><rect x="1720.36" y="1827.85" width="10.02" height="12"/><text x="1722.36" y="1837.35">3</text></g>
+<g class="legend">
+<line x1="80" y1="2538" x2="106" y2="2538" stroke="#1f5fbf" stroke-width="3" stroke-dasharray="none"/>
+<text x="112" y="2542">Задание 1: 3 детали, длина пути 320</text>
+</g>
+</svg>
+)"), "");
+}
+
+// ---------------------------------------------------------------------------
+// Boards drawn at random, for the layout's searches against the reference.
+
 struct RandomBoard {
   const char* name;
   int count;
@@ -233,6 +453,7 @@ struct RandomBoard {
   int piled = 0, far = 0, not_a_number = 0;
   bool planned = true;  // with a plan, or only the parts
   double base_x = 10, base_y = 10;
+  int others = 0;  // of every 100 parts, how many the plan does not place
 };
 
 Fixture Drawn(const RandomBoard& board, unsigned seed) {
@@ -261,11 +482,16 @@ Fixture Drawn(const RandomBoard& board, unsigned seed) {
       if (which != 1) e.X = std::nan("");
       if (which != 0) e.Y = std::nan("");
     }
-    f.Parts.push_back(e);
     const std::array<std::string, 6> names{
         "", "U" + std::to_string(p + 1), "R" + std::to_string(random() % 1000), "Д" + std::to_string(p),
         "CONNECTOR_" + std::to_string(p) + "_WIDE_ONE", "C<&>" + std::to_string(p % 7)};
-    f.Designators.push_back(names[random() % names.size()]);
+    const std::string& name = names[random() % names.size()];
+    if (percent(board.others)) {
+      f.Others.push_back({e, name, random() % 2 ? OverviewPartKind::OtherTurn : OverviewPartKind::LeftOut});
+      continue;
+    }
+    f.Parts.push_back(e);
+    f.Designators.push_back(name);
   }
   if (board.planned) f.Plan = PlanPlainSplit(f.BaseHole, f.Parts);
   return f;
@@ -295,6 +521,9 @@ TEST(PlanPicture, LayoutSearchesFindWhatComparingEveryPairFinds) {
       {"300 parts without a plan", 300, 250, 0, 0, 0, false},
       {"a base hole far away", 100, 250, 0, 0, 0, true, -1e300, 1e300},
       {"a base hole not a number", 100, 250, 0, 0, 0, true, nan, nan},
+      {"300 parts, a third of them the board's others", 300, 250, 0, 0, 0, true, 10, 10, 33},
+      {"600 parts of every kind, others too", 600, 90, 10, 10, 10, true, 10, 10, 20},
+      {"only the board's other parts", 200, 250, 0, 0, 0, true, 10, 10, 100},
   };
   unsigned seed = 1;
   for (const RandomBoard& board : boards) {
@@ -302,10 +531,11 @@ TEST(PlanPicture, LayoutSearchesFindWhatComparingEveryPairFinds) {
       SCOPED_TRACE(std::string(board.name) + ", draw " + std::to_string(draw));
       const Fixture f = Drawn(board, seed++);
       const PlanPictureInput input{"melkan", "PLATA", &f.BaseHole, &f.Parts,
-                                   board.planned ? &f.Plan : nullptr, f.Designators};
+                                   board.planned ? &f.Plan : nullptr, f.Designators, f.Others};
       const std::string svg = RenderPlanPicture(input);
       EXPECT_EQ(FirstDifference(svg, RenderPlanPicture(input, ReferenceSearches)), "");
       EXPECT_EQ(Matches(svg, "<g class=\"name\" id=\"part-").size(), f.Parts.size());
+      EXPECT_EQ(Matches(svg, "<g class=\"name\" id=\"other-").size(), f.Others.size());
     }
   }
 }
@@ -450,8 +680,13 @@ TEST(Pictures, OwnTextsHoldNoEnglishWord) {
          names.insert(names.end(), {"brel", "board \u00AB1\u00BB"});
          return names;
        }()},
-      {"an odd plan", RenderPlanPicture({"vastor", "", &odd.BaseHole, &odd.Parts, &odd.Plan, {}}), {"vastor"}},
-      {"an empty plan", RenderPlanPicture({"melkan", "", nullptr, nullptr, nullptr, {}}), {"melkan"}},
+      {"a plan with the board's other parts", Picture(WithOthers(board, 3, 12)), [&] {
+         std::vector<std::string> names = designators;
+         names.insert(names.end(), {"brel", "board \u00AB1\u00BB", "T1", "T2", "T3", "X&lt;&amp;&gt;"});
+         return names;
+       }()},
+      {"an odd plan", RenderPlanPicture({"vastor", "", &odd.BaseHole, &odd.Parts, &odd.Plan, {}, {}}), {"vastor"}},
+      {"an empty plan", RenderPlanPicture({"melkan", "", nullptr, nullptr, nullptr, {}, {}}), {"melkan"}},
       {"a typed job", route("brel", "", MarkShape::Chip, &typed, "greedy", {}), {"brel"}},
       {"an imported job", route("vastor", Cp("ИPLATA"), MarkShape::Axial, &imported, "shortest", 300),
        {"vastor", "ИPLATA", "U1", "R12"}},
@@ -468,15 +703,16 @@ TEST(Pictures, OwnTextsHoldNoEnglishWord) {
   }
   // Counts take the word of their number.
   EXPECT_NE(Picture(board).find("47 деталей, 3 задания"), std::string::npos);
-  EXPECT_NE(pictures[3].doc.find("brel \u2014 3 элемента"), std::string::npos);
-  EXPECT_NE(pictures[4].doc.find("кратчайший путь, длина пути 240 (ближайший сосед: 300)"),
+  EXPECT_NE(pictures[4].doc.find("brel \u2014 3 элемента"), std::string::npos);
+  EXPECT_NE(pictures[5].doc.find("кратчайший путь, длина пути 240 (ближайший сосед: 300)"),
             std::string::npos);
-  EXPECT_NE(pictures[5].doc.find("(ближайший сосед: свыше 10\u2079)"), std::string::npos);
-  EXPECT_NE(pictures[6].doc.find("brel \u2014 нет элементов"), std::string::npos);
+  EXPECT_NE(pictures[6].doc.find("(ближайший сосед: свыше 10\u2079)"), std::string::npos);
+  EXPECT_NE(pictures[7].doc.find("brel \u2014 нет элементов"), std::string::npos);
 }
 
-// Checked against the W3C DTD of SVG 1.1 by xmllint; also a picture of an
-// empty plan and one of places far outside the field.
+// Checked against the W3C DTD of SVG 1.1 by xmllint; also a picture with
+// the board's other parts, one of an empty plan and one of places far
+// outside the field.
 TEST(PlanPicture, IsValidSvg) {
   const char* dtd = "/usr/share/xml/w3c-sgml-lib/schema/dtd/REC-SVG11-20110816/svg11.dtd";
   if (std::system("command -v xmllint >/dev/null") != 0 || access(dtd, R_OK) != 0)
@@ -491,8 +727,9 @@ TEST(PlanPicture, IsValidSvg) {
   }
   odd.Plan = PlanBoard(odd.BaseHole, odd.Parts);
   const std::vector<std::string> pictures{
-      Picture(f), RenderPlanPicture({"vastor", "", &odd.BaseHole, &odd.Parts, &odd.Plan, {}}),
-      RenderPlanPicture({"melkan", "", nullptr, nullptr, nullptr, {}})};
+      Picture(f), Picture(WithOthers(f, 3, 12)),
+      RenderPlanPicture({"vastor", "", &odd.BaseHole, &odd.Parts, &odd.Plan, {}, {}}),
+      RenderPlanPicture({"melkan", "", nullptr, nullptr, nullptr, {}, {}})};
   for (const std::string& svg : pictures) {
     char path[] = "/tmp/plan_picture_XXXXXX";
     const int fd = mkstemp(path);

@@ -39,6 +39,11 @@ constexpr double NamePad = 2;
 constexpr double NameHeight = 12;
 constexpr double NameBaseline = 9.5;
 constexpr double DotRadius = 3;
+// The other parts' marks: a hollow diamond of another turn's part, a small
+// grey cross of a part not for this machine, each this far from its place
+// to its side.
+constexpr double DiamondHalf = 4;
+constexpr double CrossHalf = 3;
 // The names with the most others this near go first.
 constexpr double CrowdReach = 30;
 
@@ -61,24 +66,24 @@ double Held(double v) {
   return std::clamp(v, -Beyond, FieldSize + Beyond);
 }
 
-// Field millimetres to picture pixels: the extent of the board (parts and
-// base hole) with a margin, scaled alike in both directions.
+// Field millimetres to picture pixels: the extent of the board (all its
+// places and the base hole) with a margin, scaled alike in both directions.
 class View {
  public:
-  View(const Element& base_hole, const std::vector<Element>& parts,
+  View(const Element& base_hole, const std::vector<Element>& places,
        const PlanLayoutSearches& searches) {
     x0_ = x1_ = Held(base_hole.X);
     y0_ = y1_ = Held(base_hole.Y);
-    for (const Element& e : parts) {
+    for (const Element& e : places) {
       x0_ = std::min(x0_, Held(e.X)), x1_ = std::max(x1_, Held(e.X));
       y0_ = std::min(y0_, Held(e.Y)), y1_ = std::max(y1_, Held(e.Y));
     }
     const double margin = std::max(3.0, 0.05 * std::max(x1_ - x0_, y1_ - y0_));
     x0_ -= margin, x1_ += margin, y0_ -= margin, y1_ += margin;
     const double fits = std::min(PlotWidth / (x1_ - x0_), PlotHeight / (y1_ - y0_));
-    std::vector<PointXY> places;
-    for (const Element& e : parts) places.push_back({Held(e.X), Held(e.Y)});
-    const double spread = Spacing / searches.Spacing(places);
+    std::vector<PointXY> held;
+    for (const Element& e : places) held.push_back({Held(e.X), Held(e.Y)});
+    const double spread = Spacing / searches.Spacing(held);
     const double largest = LargestPlot / std::max(x1_ - x0_, y1_ - y0_);
     scale_ = std::min(MostScale, std::max(fits, std::min(spread, largest)));
   }
@@ -158,11 +163,68 @@ void JobRoute(SvgDocument& svg, const View& view, const Element& base, const std
   svg << "</g>\n";
 }
 
-void Legend(SvgDocument& svg, const BoardPlan& plan, double top, std::size_t columns) {
+void DiamondMark(SvgDocument& svg, double x, double y) {
+  svg << "<polygon points=\"" << x << "," << y - DiamondHalf << " " << x + DiamondHalf << "," << y
+      << " " << x << "," << y + DiamondHalf << " " << x - DiamondHalf << "," << y << "\"/>\n";
+}
+
+void CrossMark(SvgDocument& svg, double x, double y) {
+  svg << "<line x1=\"" << x - CrossHalf << "\" y1=\"" << y - CrossHalf << "\" x2=\"" << x + CrossHalf
+      << "\" y2=\"" << y + CrossHalf << "\"/><line x1=\"" << x - CrossHalf << "\" y1=\"" << y + CrossHalf
+      << "\" x2=\"" << x + CrossHalf << "\" y2=\"" << y - CrossHalf << "\"/>\n";
+}
+
+// How each kind of other part is drawn: its marks' group (class and
+// presentation attributes), its mark and how far that reaches from the
+// place, and its legend's words.
+struct OtherLook {
+  const char* Class;
+  const char* Attributes;
+  void (*Mark)(SvgDocument& svg, double x, double y);
+  double Half;
+  const char* Legend;
+};
+constexpr std::array<OtherLook, 2> OtherLooks{{
+    {"other-turn", " fill=\"#ffffff\" stroke=\"#555555\" stroke-width=\"1.2\"", DiamondMark, DiamondHalf,
+     "другой поворот платы"},
+    {"left-out", " stroke=\"#999999\" stroke-width=\"1.2\"", CrossMark,
+     CrossHalf, "не для этой машины"},
+}};
+
+// The kind's look in OtherLooks: another turn's, else that of a part not
+// for this machine.
+std::size_t KindIndex(OverviewPartKind kind) { return kind == OverviewPartKind::OtherTurn ? 0 : 1; }
+
+// The other parts of each kind, in the order of OtherLooks.
+std::array<std::size_t, 2> KindCounts(const std::vector<OverviewPart>& others) {
+  std::array<std::size_t, 2> counts{};
+  for (const OverviewPart& part : others) ++counts[KindIndex(part.Kind)];
+  return counts;
+}
+
+// The legend's entries: each job's, then one for each kind of other part
+// present.
+std::size_t LegendEntries(const BoardPlan& plan, const std::vector<OverviewPart>& others) {
+  std::size_t entries = plan.Jobs.size();
+  for (const std::size_t count : KindCounts(others)) entries += count > 0 ? 1 : 0;
+  return entries;
+}
+
+// The legend: a line of each job's colour with its part count and travel,
+// then each kind of other part present with its mark and count; across the
+// columns, then down.
+void Legend(SvgDocument& svg, const BoardPlan& plan, const std::vector<OverviewPart>& others,
+            double top, std::size_t columns) {
   svg << "<g class=\"legend\">\n";
+  std::size_t entry = 0;
+  const auto next = [&] {
+    const std::array<double, 2> at{PlotLeft + LegendColumnWidth * static_cast<double>(entry % columns),
+                                   top + LegendPitch * static_cast<double>(entry / columns)};
+    ++entry;
+    return at;
+  };
   for (std::size_t k = 0; k < plan.Jobs.size(); ++k) {
-    const double x = PlotLeft + LegendColumnWidth * static_cast<double>(k % columns);
-    const double y = top + LegendPitch * static_cast<double>(k / columns);
+    const auto [x, y] = next();
     svg << "<line x1=\"" << x << "\" y1=\"" << y - 4 << "\" x2=\"" << x + 26 << "\" y2=\"" << y - 4
         << "\" stroke=\"" << Colours[k % Colours.size()] << "\" stroke-width=\"3\" stroke-dasharray=\""
         << Dashes[k / Colours.size() % Dashes.size()] << "\"/>\n";
@@ -170,15 +232,42 @@ void Legend(SvgDocument& svg, const BoardPlan& plan, double top, std::size_t col
         << ": " << PartsText(plan.Jobs[k].Parts.size()) << ", длина пути "
         << TravelText(plan.Jobs[k].Travel) << "</text>\n";
   }
+  const std::array<std::size_t, 2> counts = KindCounts(others);
+  for (std::size_t kind = 0; kind < OtherLooks.size(); ++kind) {
+    if (counts[kind] == 0) continue;
+    const OtherLook& look = OtherLooks[kind];
+    const auto [x, y] = next();
+    svg << "<g" << look.Attributes << ">";
+    look.Mark(svg, x + 13, y - 4);
+    svg << "</g>\n<text x=\"" << x + 32 << "\" y=\"" << y << "\">" << look.Legend << ": "
+        << PartsText(counts[kind]) << "</text>\n";
+  }
   svg << "</g>\n";
 }
 
-// The parts' names: each beside its dot, placed clear of the other names,
-// of the dots and of the plot's edge, the most crowded first.
+// The names of the plan's parts and then of the other parts: each beside
+// its mark, placed clear of the other names, of the marks and of the plot's
+// edge, the most crowded first.
 struct Names {
-  std::vector<PlacedLabel> Labels;  // by part
+  std::vector<PlacedLabel> Labels;  // the plan's parts by index, then the others
   std::vector<std::string> Texts;   // UTF-8
+  std::size_t Planned = 0;          // the labels of the plan's parts
 };
+
+// A name of that text for the mark at (x, y) that reaches `half` to each
+// side of it.
+void AddName(Names& names, LabelSurroundings& surroundings, double x, double y, double half,
+             std::string text) {
+  PlacedLabel name;
+  name.X = x;
+  name.Y = y;
+  name.Mark = PointBox(x, y).Grown(half - DotRadius);
+  name.Width = NameAdvance * static_cast<double>(Characters(text)) + 2 * NamePad;
+  name.Height = NameHeight;
+  names.Labels.push_back(name);
+  names.Texts.push_back(std::move(text));
+  surroundings.Marks.push_back(PointBox(x, y).Grown(half));
+}
 
 Names PlaceNames(const PlanPictureInput& input, const std::vector<Element>& parts,
                  const View& view, const PlanLayoutSearches& searches) {
@@ -188,16 +277,15 @@ Names PlaceNames(const PlanPictureInput& input, const std::vector<Element>& part
   for (std::size_t p = 0; p < parts.size(); ++p) {
     std::string text = p < input.Designators.size() ? input.Designators[p] : "";
     if (text.empty()) text = std::to_string(p + 1);
-    PlacedLabel name;
-    name.X = view.X(parts[p].X);
-    name.Y = view.Y(parts[p].Y);
-    name.Mark = PointBox(name.X, name.Y);
-    name.Width = NameAdvance * static_cast<double>(Characters(text)) + 2 * NamePad;
-    name.Height = NameHeight;
-    names.Labels.push_back(name);
-    names.Texts.push_back(std::move(text));
-    surroundings.Marks.push_back(
-        {name.X - DotRadius, name.Y - DotRadius, name.X + DotRadius, name.Y + DotRadius});
+    AddName(names, surroundings, view.X(parts[p].X), view.Y(parts[p].Y), DotRadius, std::move(text));
+  }
+  names.Planned = names.Labels.size();
+  for (std::size_t k = 0; k < input.OtherParts.size(); ++k) {
+    const OverviewPart& other = input.OtherParts[k];
+    std::string text = other.Designator;
+    if (text.empty()) text = "\u2116" + std::to_string(k + 1);
+    AddName(names, surroundings, view.X(other.Place.X), view.Y(other.Place.Y),
+            OtherLooks[KindIndex(other.Kind)].Half, std::move(text));
   }
   const std::vector<int> crowd = searches.Crowds(names.Labels, CrowdReach);
   surroundings.MarkClearance = 1;
@@ -245,11 +333,26 @@ void WriteHeading(SvgDocument& svg, const PlanPictureInput& input, std::size_t p
          "|\u0394X| и |\u0394Y|.</text>\n";
 }
 
-// The leaders to the names put away from their dots, each part's dot in
-// its job's colour, the base hole's mark, the names.
-void WriteParts(SvgDocument& svg, const Names& names, const BoardPlan& plan,
-                const View& view, const Element& base) {
-  std::vector<std::size_t> job_of(names.Labels.size(), plan.Jobs.size());
+// The other parts' marks, a group of each kind present.
+void WriteOtherMarks(SvgDocument& svg, const Names& names, const std::vector<OverviewPart>& others) {
+  for (std::size_t kind = 0; kind < OtherLooks.size(); ++kind) {
+    const OtherLook& look = OtherLooks[kind];
+    bool open = false;
+    for (std::size_t k = 0; k < others.size(); ++k) {
+      if (KindIndex(others[k].Kind) != kind) continue;
+      if (!open) svg << "<g class=\"" << look.Class << "\"" << look.Attributes << ">\n";
+      open = true;
+      look.Mark(svg, names.Labels[names.Planned + k].X, names.Labels[names.Planned + k].Y);
+    }
+    if (open) svg << "</g>\n";
+  }
+}
+
+// The leaders to the names put away from their marks, each part's dot in
+// its job's colour, the other parts' marks, the base hole's mark, the names.
+void WriteParts(SvgDocument& svg, const Names& names, const PlanPictureInput& input,
+                const BoardPlan& plan, const View& view, const Element& base) {
+  std::vector<std::size_t> job_of(names.Planned, plan.Jobs.size());
   for (std::size_t k = 0; k < plan.Jobs.size(); ++k)
     for (const int part : plan.Jobs[k].Parts)
       if (part >= 0 && static_cast<std::size_t>(part) < job_of.size())
@@ -257,19 +360,24 @@ void WriteParts(SvgDocument& svg, const Names& names, const BoardPlan& plan,
   svg << "<g class=\"leader\">\n";
   for (const PlacedLabel& name : names.Labels) WriteLeader(svg, name);
   svg << "</g>\n<g class=\"dot\">\n";
-  for (std::size_t p = 0; p < names.Labels.size(); ++p) {
+  for (std::size_t p = 0; p < names.Planned; ++p) {
     const char* colour = job_of[p] < plan.Jobs.size() ? Colours[job_of[p] % Colours.size()] : "#ffffff";
     svg << "<circle cx=\"" << names.Labels[p].X << "\" cy=\"" << names.Labels[p].Y << "\" r=\""
         << DotRadius << "\" fill=\"" << colour << "\"/>\n";
   }
+  svg << "</g>\n";
+  WriteOtherMarks(svg, names, input.OtherParts);
   const double bx = view.X(base.X), by = view.Y(base.Y);
-  svg << "</g>\n<g class=\"base\" id=\"base-hole\"><circle cx=\"" << bx << "\" cy=\"" << by
+  svg << "<g class=\"base\" id=\"base-hole\"><circle cx=\"" << bx << "\" cy=\"" << by
       << "\" r=\"5\"/><line x1=\"" << bx - 8 << "\" y1=\"" << by << "\" x2=\"" << bx + 8 << "\" y2=\""
       << by << "\"/><line x1=\"" << bx << "\" y1=\"" << by - 8 << "\" x2=\"" << bx << "\" y2=\""
       << by + 8 << "\"/></g>\n";
-  for (std::size_t p = 0; p < names.Labels.size(); ++p)
-    WriteLabel(svg, "name", "part-" + std::to_string(p + 1), names.Labels[p], NamePad,
-               NameBaseline, names.Texts[p]);
+  for (std::size_t i = 0; i < names.Labels.size(); ++i) {
+    const bool planned = i < names.Planned;
+    const std::size_t number = (planned ? i : i - names.Planned) + 1;
+    WriteLabel(svg, "name", (planned ? "part-" : "other-") + std::to_string(number), names.Labels[i],
+               NamePad, NameBaseline, names.Texts[i]);
+  }
 }
 
 }  // namespace
@@ -285,12 +393,15 @@ std::string RenderPlanPicture(const PlanPictureInput& input, const PlanLayoutSea
   const Element& base = input.BaseHole ? *input.BaseHole : no_base;
   const std::vector<Element>& parts = input.Parts ? *input.Parts : no_parts;
   const BoardPlan& plan = input.Plan ? *input.Plan : no_plan;
-  const View view(base, parts, searches);
+  std::vector<Element> places = parts;
+  for (const OverviewPart& other : input.OtherParts) places.push_back(other.Place);
+  const View view(base, places, searches);
   const Names names = PlaceNames(input, parts, view, searches);
 
   const double legend_top = view.Bottom() + 62;
   const std::size_t columns = LegendColumns(view.Width());
-  const double rows = std::ceil(static_cast<double>(plan.Jobs.size()) / static_cast<double>(columns));
+  const double rows = std::ceil(static_cast<double>(LegendEntries(plan, input.OtherParts)) /
+                                static_cast<double>(columns));
   const double height = legend_top + LegendPitch * rows + 12;
 
   SvgDocument svg;
@@ -300,8 +411,8 @@ std::string RenderPlanPicture(const PlanPictureInput& input, const PlanLayoutSea
       << view.Right() - PlotLeft << "\" height=\"" << view.Bottom() - PlotTop << "\"/>\n";
   Axes(svg, view);
   for (std::size_t k = 0; k < plan.Jobs.size(); ++k) JobRoute(svg, view, base, parts, plan.Jobs[k], k);
-  WriteParts(svg, names, plan, view, base);
-  Legend(svg, plan, legend_top, columns);
+  WriteParts(svg, names, input, plan, view, base);
+  Legend(svg, plan, input.OtherParts, legend_top, columns);
   svg << "</svg>\n";
   return svg.Take();
 }
