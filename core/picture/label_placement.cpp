@@ -184,7 +184,7 @@ class Obstacles {
     const double reach = std::fabs(s.FirstGap) + std::fabs(s.RingStep) * std::max(0, s.Rings) +
                          width + height + std::fabs(s.LabelClearance) + std::fabs(s.MarkClearance);
     const std::size_t boxes = labels.size() + s.Marks.size() + s.Fixed.size() + s.Legs.size();
-    return BoxGrid(GridExtent(labels, s, reach), 3 * std::max(height, 8.0), 4 * boxes + 1024);
+    return BoxGrid(GridExtent(labels, s, reach), 2 * std::max(height, 8.0), 4 * boxes + 1024);
   }
   static void Keep(const Box& box, std::vector<Box>& boxes, BoxGrid& grid) {
     boxes.push_back(box);
