@@ -553,12 +553,14 @@ TEST(PlanPicture, PlaceLabelsPutsEveryLabelWhereComparingEveryBoxPutsIt) {
     int odd;  // of every 100 places, how many are far or not numbers
     int rings;
     double first_gap, ring_step, clearance;
+    bool odd_sizes = false;  // some labels of negative, huge or no size
   } cases[] = {
       {"a route picture's 21 labels", 21, 21, 12, 600, 0, 6, 3, 12, 1},
       {"200 labels among legs", 200, 150, 12, 400, 0, 6, 3, 12, 1},
       {"600 crowded labels", 600, 0, 0, 150, 0, 4, 4, 10, 0},
       {"300 labels, odd places", 300, 40, 6, 500, 15, 5, 2, 9, 1},
       {"no rings", 30, 5, 2, 300, 0, 0, 3, 12, 1},
+      {"labels of odd sizes", 200, 20, 4, 300, 5, 5, 3, 12, 1, true},
   };
   std::mt19937 random(2024);
   const auto uniform = [&](double from, double to) {
@@ -584,6 +586,10 @@ TEST(PlanPicture, PlaceLabelsPutsEveryLabelWhereComparingEveryBoxPutsIt) {
                          : PointBox(label.X, label.Y);
       label.Width = 7.23 * static_cast<double>(1 + random() % 12) + 6;
       label.Height = 16;
+      if (c.odd_sizes && random() % 4 == 0) {
+        const std::array<double, 5> sizes{-30, -1e300, 1e300, 0, std::nan("")};
+        (random() % 2 ? label.Width : label.Height) = sizes[random() % sizes.size()];
+      }
       labels.push_back(label);
       s.Marks.push_back(label.Mark);
     }

@@ -198,16 +198,17 @@ class Obstacles {
 };
 
 // The label put at its cheapest candidate.  The candidates are tried ring by
-// ring, corner by corner, and the first of the least cost is kept; the
-// search ends early where no later candidate can cost less, since none
-// costs less than its ring's and corner's part, which rises from each to
-// the next.
+// ring, corner by corner, and the first of the least cost is kept.  The
+// search ends early where no later candidate can cost less: a label whose
+// sizes are not negative covers no negative area, so no candidate costs
+// less than its ring's and corner's part, which rises from each to the next.
 void PlaceOne(PlacedLabel& label, const LabelSurroundings& s, Obstacles& obstacles) {
   obstacles.Gather(AroundCandidates(label, s, s.Rings));
+  const bool sized = label.Width >= 0 && label.Height >= 0;
   double best_cost = 0;
   bool found = false;
   for (int ring = 0; ring < s.Rings; ++ring) {
-    if (found && best_cost <= 6.0 * ring) return;
+    if (found && sized && best_cost <= 6.0 * ring) return;
     obstacles.Narrow(AroundCandidates(label, s, ring + 1, ring));
     const double g = s.FirstGap + s.RingStep * ring;
     const std::array<Box, 8> boxes = Candidates(label, g);
@@ -215,7 +216,7 @@ void PlaceOne(PlacedLabel& label, const LabelSurroundings& s, Obstacles& obstacl
     for (std::size_t c = 0; c < boxes.size(); ++c) {
       const Box& box = boxes[c];
       double soft = 6.0 * ring + 0.5 * static_cast<double>(c);
-      if (found && best_cost <= soft) return;
+      if (found && sized && best_cost <= soft) return;
       soft += 8.0 * obstacles.LegsCovered(box);
       const double cost = 1000 * hard[c] + soft;
       if (!found || cost < best_cost) {
