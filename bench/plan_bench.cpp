@@ -1,5 +1,6 @@
 // The board planner on fixed-seed boards of three kinds: its time, and its
-// travel against the plain split, the lower bound and a long reference search.
+// travel against the plain split, the lower bound and a long reference search;
+// and the time of the plan's overview picture on large uniform boards.
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -18,6 +19,14 @@
 #include "board_plan.hpp"
 #include "plan_bound.hpp"
 #include "shortest_route.hpp"
+
+// The overview picture: this target links the plan layer only, so the
+// picture layer's few sources are compiled into it here.
+#include "../core/picture/box_grid.cpp"
+#include "../core/picture/label_placement.cpp"
+#include "../core/picture/nearest_spacing.cpp"
+#include "../core/picture/plan_picture.cpp"
+#include "../core/picture/svg.cpp"
 
 namespace {
 
@@ -486,10 +495,35 @@ int PlanOne(Kind kind, int count) {
   return 0;
 }
 
+// The overview picture (RenderPlanPicture) of uniform boards of 1 000 to
+// 100 000 parts, each named "U1", "U2" …, split as an operator splits them
+// (PlanPlainSplit, not timed): the time of the picture alone and its size.
+int PictureTimes(const std::vector<int>& counts) {
+  std::printf("| parts | jobs | picture s | bytes |\n|---|---|---|---|\n");
+  for (const int count : counts) {
+    const Board board = MakeBoard(Kind::Uniform, count, 1900 + static_cast<unsigned>(count));
+    const BoardPlan plan = pcb::PlanPlainSplit(board.BaseHole, board.Parts);
+    pcb::PlanPictureInput input;
+    input.Program = "brel";
+    input.BoardName = "bench";
+    input.BaseHole = &board.BaseHole;
+    input.Parts = &board.Parts;
+    input.Plan = &plan;
+    for (int p = 1; p <= count; ++p) input.Designators.push_back("U" + std::to_string(p));
+    const auto start = Clock::now();
+    const std::string svg = pcb::RenderPlanPicture(input);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    std::printf("| %d | %zu | %.2f | %zu |\n", count, plan.Jobs.size(), seconds, svg.size());
+    std::fflush(stdout);
+  }
+  return 0;
+}
+
 }  // namespace
 
 // plan_bench [--repeats N] [--reference S10 S60] [--parallel N]
 // plan_bench --plan-one uniform|dips|axials COUNT
+// plan_bench --picture [COUNT...]   (default 1000 5000 20000 100000)
 int main(int argc, char** argv) {
   int repeats = 5, parallel = 2;
   double short_seconds = 10, long_seconds = 60;
@@ -500,6 +534,12 @@ int main(int argc, char** argv) {
       return PlanOne(kind == "dips" ? Kind::Dips : kind == "axials" ? Kind::Axials : Kind::Uniform,
                      std::atoi(argv[a + 2]));
     }
+    if (arg == "--picture") {
+      std::vector<int> counts;
+      for (int c = a + 1; c < argc; ++c) counts.push_back(std::max(0, std::atoi(argv[c])));
+      if (counts.empty()) counts = {1000, 5000, 20000, 100000};
+      return PictureTimes(counts);
+    }
     if (arg == "--repeats" && a + 1 < argc) {
       repeats = std::max(1, std::atoi(argv[++a]));
     } else if (arg == "--reference" && a + 2 < argc) {
@@ -509,7 +549,8 @@ int main(int argc, char** argv) {
       parallel = std::max(1, std::atoi(argv[++a]));
     } else {
       std::fprintf(stderr, "usage: plan_bench [--repeats N] [--reference SHORT LONG] [--parallel N]\n"
-                           "       plan_bench --plan-one uniform|dips|axials COUNT\n");
+                           "       plan_bench --plan-one uniform|dips|axials COUNT\n"
+                           "       plan_bench --picture [COUNT...]\n");
       return 2;
     }
   }

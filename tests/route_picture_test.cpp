@@ -1,3 +1,5 @@
+// The route picture: the path in route order, the labels clear of each
+// other, the caption's Russian texts, far places held at the edge and marked.
 #include "job_builder.hpp"
 #include "route_picture.hpp"
 
@@ -181,7 +183,7 @@ TEST(RoutePicture, TwentyElementsPathAndLabelsFollowTheRoute) {
     std::set<std::string> texts;
     for (const auto& text : All(doc, "<g class=\"label\"[^\n]*<text[^>]*>([^<]*)</text>"))
       texts.insert(text);
-    std::set<std::string> wanted{"base hole"};
+    std::set<std::string> wanted{"базовое отверстие"};
     for (int k = 1; k <= 20; ++k)
       wanted.insert(std::to_string(k) + " (" + std::to_string(input.Order[k]) + ")");
     EXPECT_EQ(ids.size(), 21u);
@@ -222,18 +224,18 @@ TEST(RoutePicture, LabelsOfAnImportedJobNameTheDesignators) {
   ASSERT_TRUE(WellFormed(doc));
   std::vector<std::string> texts =
       All(doc, "<g class=\"label\"[^\n]*<text[^>]*>([^<]*)</text>");
-  EXPECT_EQ(texts, (std::vector<std::string>{"base hole", "2 (U1)", "1 (Д&lt;&amp;&gt;2)",
+  EXPECT_EQ(texts, (std::vector<std::string>{"базовое отверстие", "2 (U1)", "1 (Д&lt;&amp;&gt;2)",
                                              "3 (R123456789012345\u2026)"}));
   // "1 (Д<&>2)": nine characters, 7.23 pixels each, and a 3-pixel margin on
   // either side.
   const auto widths = All(doc, "<g class=\"label\" id=\"label-2\"><rect [^>]*width=\"([0-9.]+)\"");
   ASSERT_EQ(widths.size(), 1u);
   EXPECT_NEAR(std::stod(widths[0]), 9 * 7.23 + 6, 0.01);
-  EXPECT_NE(doc.find("Labels: position in the route (designator); arrows"), std::string::npos);
+  EXPECT_NE(doc.find("Подписи: номер в пути (обозначение); стрелки"), std::string::npos);
   // A typed job keeps the element numbers.
   const PlacementJob typed = JobOf(At(10, 20), {At(30, 150)});
   EXPECT_NE(RenderRoutePicture(Greedy("brel", MarkShape::Chip, typed))
-                .find("Labels: position in the route (element number); arrows"),
+                .find("Подписи: номер в пути (номер элемента); стрелки"),
             std::string::npos);
 }
 
@@ -249,17 +251,17 @@ TEST(RoutePicture, CaptionNamesProgramJobCountRouteAndTravel) {
     std::string heading, route_line;
   } cases[] = {
       {"brel has no job name", "brel", "", "greedy", &one, 180, {},
-       "brel — 1 element", "Route: greedy, table travel 180"},
+       "brel — 1 элемент", "Путь стола: ближайший сосед, длина пути 180"},
       {"the name converted and escaped, shortest with greedy", "vastor",
        Cp("Плата <A&B> \"1\" 'x'") + "\x01", "shortest", &one, 1234.567, 1300.25,
-       "vastor — job “Плата &lt;A&amp;B&gt; &quot;1&quot; &apos;x&apos;?” — 1 element",
-       "Route: shortest, table travel 1234.57 (greedy: 1300.25)"},
+       "vastor — задание «Плата &lt;A&amp;B&gt; &quot;1&quot; &apos;x&apos;?» — 1 элемент",
+       "Путь стола: кратчайший путь, длина пути 1234.57 (ближайший сосед: 1300.25)"},
       {"a long name cut to 40 characters", "melkan", std::string(41, 'N'), "greedy",
-       &none, 0, {}, "melkan — job “" + std::string(40, 'N') + "…” — no elements",
-       "Route: greedy, table travel 0"},
+       &none, 0, {}, "melkan — задание «" + std::string(40, 'N') + "…» — нет элементов",
+       "Путь стола: ближайший сосед, длина пути 0"},
       {"travel beyond reading", "brel", "", "shortest", &one,
-       std::numeric_limits<double>::infinity(), 1e12, "brel — 1 element",
-       "Route: shortest, table travel beyond 1e9 (greedy: beyond 1e9)"},
+       std::numeric_limits<double>::infinity(), 1e12, "brel — 1 элемент",
+       "Путь стола: кратчайший путь, длина пути свыше 10⁹ (ближайший сосед: свыше 10⁹)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -313,7 +315,7 @@ TEST(RoutePicture, FarPlacesAreHeldAtTheEdgeAndMarked) {
         EXPECT_TRUE(v >= -200 && v <= 1000) << number;
       }
       EXPECT_EQ(All(doc, "(<polygon class=\"outside\")").size(), static_cast<std::size_t>(c.outside));
-      EXPECT_EQ(All(doc, "(beyond the drawn field)").size(), c.outside ? 1u : 0u);
+      EXPECT_EQ(All(doc, "(за нарисованным полем)").size(), c.outside ? 1u : 0u);
       // Held at most 6 beyond the field (the document has two decimals).
       for (const Point& p : RoutePoints(doc)) {
         EXPECT_TRUE(p.X > PictureOf(-6, 0).X - 0.01 && p.X < PictureOf(256, 0).X + 0.01) << p.X;
@@ -335,7 +337,7 @@ TEST(RoutePicture, RouteOrderNamingNoElementIsLeftOutOfThePath) {
   EXPECT_EQ(RoutePoints(doc), (std::vector<Point>{PictureOf(0, 0), PictureOf(20, 20),
                                                   PictureOf(20, 20), PictureOf(0, 0)}));
   EXPECT_EQ(All(doc, "<text x=\"[0-9.]+\" y=\"[0-9.]+\">([^<]*)</text></g>"),
-            (std::vector<std::string>{"base hole", "- (1)", "1,2 (2)", "- (3)"}));
+            (std::vector<std::string>{"базовое отверстие", "- (1)", "1,2 (2)", "- (3)"}));
 
   input.Job = nullptr;  // no job at all: an empty field
   EXPECT_TRUE(WellFormed(RenderRoutePicture(input)));

@@ -5,7 +5,9 @@
 #  - the document is valid SVG 1.1 (against the W3C DTD);
 #  - librsvg renders it to a PNG that is not empty;
 #  - no label box overlaps another label or any mark, and the label texts as
-#    rendered stay inside their boxes.
+#    rendered stay inside their boxes;
+#  - the other texts (heading, captions, ticks) as rendered stay inside the
+#    picture's width.
 set -euo pipefail
 make_picture="$1"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -47,6 +49,31 @@ EOF
   rsvg-convert -b white "$work/labels.svg" -o "$work/labels.png"
   convert "$work/$program.png" -background white -flatten -colorspace Gray "$work/all.pgm"
   convert "$work/labels.png" -background white -flatten -colorspace Gray "$work/labels.pgm"
+
+  # The other texts alone, on a page twice as wide as the picture: none may
+  # run past the picture's right edge.
+  python3 - "$svg" "$work/texts.svg" <<'EOF'
+import sys, xml.etree.ElementTree as ET
+ns = "{http://www.w3.org/2000/svg}"
+ET.register_namespace("", ns[1:-1])
+tree = ET.parse(sys.argv[1])
+root = tree.getroot()
+width, height = float(root.get("width")), float(root.get("height"))
+root.set("width", str(2 * width))
+root.set("viewBox", f"0 0 {2 * width} {height}")
+for child in list(root):
+    if child.tag in (ns + "style", ns + "text", ns + "title"):
+        continue
+    if child.tag == ns + "g" and child.get("class") == "tick":
+        continue
+    root.remove(child)
+tree.write(sys.argv[2], encoding="UTF-8", xml_declaration=True)
+EOF
+  picture_width="$(python3 -c 'import sys, xml.etree.ElementTree as ET; print(ET.parse(sys.argv[1]).getroot().get("width"))' "$svg")"
+  rsvg-convert -b white "$work/texts.svg" -o "$work/texts.png"
+  widest="$(convert "$work/texts.png" -trim -format "%[fx:page.x + w]" info:)"
+  awk -v a="$widest" -v b="$picture_width" 'BEGIN { exit !(a + 2 <= b) }' ||
+    fail "$program: a text runs to x = $widest, past the picture's width $picture_width"
 
   python3 - "$program" "$svg" "$work/all.pgm" "$work/labels.pgm" <<'EOF' || failures=$((failures + 1))
 import sys, re, xml.etree.ElementTree as ET

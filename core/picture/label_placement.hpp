@@ -38,9 +38,18 @@ struct LabelSurroundings {
 // of marks and of fixed texts, and outside the region, far before the ring
 // it lies on, its corner (right, left, above, below, then the four
 // diagonals) and the legs it covers.  The same labels always go to the
-// same places.
+// same places.  Each label reads only the boxes and legs near its
+// candidates, so that the time grows with the labels about as their number
+// where they are spread (and as its square where all crowd on one spot).
 void PlaceLabels(std::vector<PlacedLabel>& labels, const std::vector<std::size_t>& order,
                  const LabelSurroundings& surroundings);
+
+// How crowded each label's place is: the number of labels, itself among
+// them, whose places (X, Y) lie less than `reach` from it in both
+// directions; 0 for a place that is not finite, and for all when `reach` is
+// not positive.  The time grows about as the number of labels where they
+// are spread.
+std::vector<int> CrowdCounts(const std::vector<PlacedLabel>& labels, double reach);
 
 // The order in which crowded labels go first: the indices by falling
 // `crowd`, equal ones as they come, the first `kept` left in front.

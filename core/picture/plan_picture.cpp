@@ -2,16 +2,15 @@
 // axes, the jobs' routes in their colours, the parts' names and a legend.
 #include "plan_picture.hpp"
 
-#include "utf8.hpp"
-
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <limits>
 
 #include "label_placement.hpp"
+#include "nearest_spacing.hpp"
 #include "svg.hpp"
+#include "utf8.hpp"
 
 namespace pcb {
 
@@ -40,11 +39,19 @@ constexpr double NamePad = 2;
 constexpr double NameHeight = 12;
 constexpr double NameBaseline = 9.5;
 constexpr double DotRadius = 3;
+// The other parts' marks: a hollow diamond of another turn's part, a small
+// grey cross of a part not for this machine, each this far from its place
+// to its side.
+constexpr double DiamondHalf = 4;
+constexpr double CrossHalf = 3;
+// The names with the most others this near go first.
+constexpr double CrowdReach = 30;
 
-// The legend: columns of jobs under the board.
-constexpr int LegendColumns = 3;
+// The legend: columns of jobs under the board, as many as the picture's
+// width holds (a job's line, "Задание 12: 20 деталей, длина пути 1234.56",
+// takes some 290 pixels).
 constexpr double LegendPitch = 18;
-constexpr double LegendColumnWidth = 296;
+constexpr double LegendColumnWidth = 340;
 
 constexpr std::array<const char*, 10> Colours{
     "#1f5fbf", "#e07b00", "#2a9d3c", "#8e44ad", "#8c564b",
@@ -59,39 +66,24 @@ double Held(double v) {
   return std::clamp(v, -Beyond, FieldSize + Beyond);
 }
 
-// The median distance from a part to the nearest other part that does not
-// share its place (infinite when there is none).
-double MedianNearest(const std::vector<Element>& parts) {
-  std::vector<double> nearest;
-  for (const Element& a : parts) {
-    double least = std::numeric_limits<double>::infinity();
-    for (const Element& b : parts) {
-      const double d = std::max(std::fabs(Held(a.X) - Held(b.X)), std::fabs(Held(a.Y) - Held(b.Y)));
-      if (d > 0) least = std::min(least, d);
-    }
-    nearest.push_back(least);
-  }
-  if (nearest.empty()) return std::numeric_limits<double>::infinity();
-  std::nth_element(nearest.begin(), nearest.begin() + static_cast<std::ptrdiff_t>(nearest.size() / 2),
-                   nearest.end());
-  return nearest[nearest.size() / 2];
-}
-
-// Field millimetres to picture pixels: the extent of the board (parts and
-// base hole) with a margin, scaled alike in both directions.
+// Field millimetres to picture pixels: the extent of the board (all its
+// places and the base hole) with a margin, scaled alike in both directions.
 class View {
  public:
-  View(const Element& base_hole, const std::vector<Element>& parts) {
+  View(const Element& base_hole, const std::vector<Element>& places,
+       const PlanLayoutSearches& searches) {
     x0_ = x1_ = Held(base_hole.X);
     y0_ = y1_ = Held(base_hole.Y);
-    for (const Element& e : parts) {
+    for (const Element& e : places) {
       x0_ = std::min(x0_, Held(e.X)), x1_ = std::max(x1_, Held(e.X));
       y0_ = std::min(y0_, Held(e.Y)), y1_ = std::max(y1_, Held(e.Y));
     }
     const double margin = std::max(3.0, 0.05 * std::max(x1_ - x0_, y1_ - y0_));
     x0_ -= margin, x1_ += margin, y0_ -= margin, y1_ += margin;
     const double fits = std::min(PlotWidth / (x1_ - x0_), PlotHeight / (y1_ - y0_));
-    const double spread = Spacing / MedianNearest(parts);
+    std::vector<PointXY> held;
+    for (const Element& e : places) held.push_back({Held(e.X), Held(e.Y)});
+    const double spread = Spacing / searches.Spacing(held);
     const double largest = LargestPlot / std::max(x1_ - x0_, y1_ - y0_);
     scale_ = std::min(MostScale, std::max(fits, std::min(spread, largest)));
   }
@@ -118,8 +110,12 @@ double TickStep(double span) {
   return 10 * power;
 }
 
-std::string CountText(std::size_t n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
+std::string PartsText(std::size_t n) { return CountText(n, "деталь", "детали", "деталей"); }
+
+// The legend's columns in a picture of that width.
+std::size_t LegendColumns(double width) {
+  const double fit = std::floor((width - PlotLeft - PlotRight) / LegendColumnWidth);
+  return fit >= 2 ? static_cast<std::size_t>(std::min(fit, 100.0)) : 1;
 }
 
 void Axes(SvgDocument& svg, const View& view) {
@@ -139,9 +135,9 @@ void Axes(SvgDocument& svg, const View& view) {
     svg << "<text x=\"" << PlotLeft - 6 << "\" y=\"" << view.Y(t) + 4
         << "\" text-anchor=\"end\">" << SvgNumber(t) << "</text>\n";
   svg << "<text x=\"" << view.Right() << "\" y=\"" << view.Bottom() + 32
-      << "\" text-anchor=\"end\">X, mm</text>\n";
+      << "\" text-anchor=\"end\">X, мм</text>\n";
   svg << "<text x=\"" << PlotLeft - 6 << "\" y=\"" << PlotTop - 8
-      << "\" text-anchor=\"end\">Y, mm</text>\n</g>\n";
+      << "\" text-anchor=\"end\">Y, мм</text>\n</g>\n";
 }
 
 // A job's route: base hole, its parts, base hole, with an arrow halfway
@@ -167,57 +163,136 @@ void JobRoute(SvgDocument& svg, const View& view, const Element& base, const std
   svg << "</g>\n";
 }
 
-void Legend(SvgDocument& svg, const BoardPlan& plan, double top) {
+void DiamondMark(SvgDocument& svg, double x, double y) {
+  svg << "<polygon points=\"" << x << "," << y - DiamondHalf << " " << x + DiamondHalf << "," << y
+      << " " << x << "," << y + DiamondHalf << " " << x - DiamondHalf << "," << y << "\"/>\n";
+}
+
+void CrossMark(SvgDocument& svg, double x, double y) {
+  svg << "<line x1=\"" << x - CrossHalf << "\" y1=\"" << y - CrossHalf << "\" x2=\"" << x + CrossHalf
+      << "\" y2=\"" << y + CrossHalf << "\"/><line x1=\"" << x - CrossHalf << "\" y1=\"" << y + CrossHalf
+      << "\" x2=\"" << x + CrossHalf << "\" y2=\"" << y - CrossHalf << "\"/>\n";
+}
+
+// How each kind of other part is drawn: its marks' group (class and
+// presentation attributes), its mark and how far that reaches from the
+// place, and its legend's words.
+struct OtherLook {
+  const char* Class;
+  const char* Attributes;
+  void (*Mark)(SvgDocument& svg, double x, double y);
+  double Half;
+  const char* Legend;
+};
+constexpr std::array<OtherLook, 2> OtherLooks{{
+    {"other-turn", " fill=\"#ffffff\" stroke=\"#555555\" stroke-width=\"1.2\"", DiamondMark, DiamondHalf,
+     "другой поворот платы"},
+    {"left-out", " stroke=\"#999999\" stroke-width=\"1.2\"", CrossMark,
+     CrossHalf, "не для этой машины"},
+}};
+
+// The kind's look in OtherLooks: another turn's, else that of a part not
+// for this machine.
+std::size_t KindIndex(OverviewPartKind kind) { return kind == OverviewPartKind::OtherTurn ? 0 : 1; }
+
+// The other parts of each kind, in the order of OtherLooks.
+std::array<std::size_t, 2> KindCounts(const std::vector<OverviewPart>& others) {
+  std::array<std::size_t, 2> counts{};
+  for (const OverviewPart& part : others) ++counts[KindIndex(part.Kind)];
+  return counts;
+}
+
+// The legend's entries: each job's, then one for each kind of other part
+// present.
+std::size_t LegendEntries(const BoardPlan& plan, const std::vector<OverviewPart>& others) {
+  std::size_t entries = plan.Jobs.size();
+  for (const std::size_t count : KindCounts(others)) entries += count > 0 ? 1 : 0;
+  return entries;
+}
+
+// The legend: a line of each job's colour with its part count and travel,
+// then each kind of other part present with its mark and count; across the
+// columns, then down.
+void Legend(SvgDocument& svg, const BoardPlan& plan, const std::vector<OverviewPart>& others,
+            double top, std::size_t columns) {
   svg << "<g class=\"legend\">\n";
+  std::size_t entry = 0;
+  const auto next = [&] {
+    const std::array<double, 2> at{PlotLeft + LegendColumnWidth * static_cast<double>(entry % columns),
+                                   top + LegendPitch * static_cast<double>(entry / columns)};
+    ++entry;
+    return at;
+  };
   for (std::size_t k = 0; k < plan.Jobs.size(); ++k) {
-    const double x = PlotLeft + LegendColumnWidth * static_cast<double>(k % LegendColumns);
-    const double y = top + LegendPitch * static_cast<double>(k / LegendColumns);
+    const auto [x, y] = next();
     svg << "<line x1=\"" << x << "\" y1=\"" << y - 4 << "\" x2=\"" << x + 26 << "\" y2=\"" << y - 4
         << "\" stroke=\"" << Colours[k % Colours.size()] << "\" stroke-width=\"3\" stroke-dasharray=\""
         << Dashes[k / Colours.size() % Dashes.size()] << "\"/>\n";
-    svg << "<text x=\"" << x + 32 << "\" y=\"" << y << "\">Job " << std::to_string(k + 1) << ": "
-        << CountText(plan.Jobs[k].Parts.size(), "part", "parts") << ", travel "
+    svg << "<text x=\"" << x + 32 << "\" y=\"" << y << "\">Задание " << std::to_string(k + 1)
+        << ": " << PartsText(plan.Jobs[k].Parts.size()) << ", длина пути "
         << TravelText(plan.Jobs[k].Travel) << "</text>\n";
+  }
+  const std::array<std::size_t, 2> counts = KindCounts(others);
+  for (std::size_t kind = 0; kind < OtherLooks.size(); ++kind) {
+    if (counts[kind] == 0) continue;
+    const OtherLook& look = OtherLooks[kind];
+    const auto [x, y] = next();
+    svg << "<g" << look.Attributes << ">";
+    look.Mark(svg, x + 13, y - 4);
+    svg << "</g>\n<text x=\"" << x + 32 << "\" y=\"" << y << "\">" << look.Legend << ": "
+        << PartsText(counts[kind]) << "</text>\n";
   }
   svg << "</g>\n";
 }
 
-// The parts' names: each beside its dot, placed clear of the other names,
-// of the dots and of the plot's edge, the most crowded first.
+// The names of the plan's parts and then of the other parts: each beside
+// its mark, placed clear of the other names, of the marks and of the plot's
+// edge, the most crowded first.
 struct Names {
-  std::vector<PlacedLabel> Labels;  // by part
+  std::vector<PlacedLabel> Labels;  // the plan's parts by index, then the others
   std::vector<std::string> Texts;   // UTF-8
+  std::size_t Planned = 0;          // the labels of the plan's parts
 };
 
+// A name of that text for the mark at (x, y) that reaches `half` to each
+// side of it.
+void AddName(Names& names, LabelSurroundings& surroundings, double x, double y, double half,
+             std::string text) {
+  PlacedLabel name;
+  name.X = x;
+  name.Y = y;
+  name.Mark = PointBox(x, y).Grown(half - DotRadius);
+  name.Width = NameAdvance * static_cast<double>(Characters(text)) + 2 * NamePad;
+  name.Height = NameHeight;
+  names.Labels.push_back(name);
+  names.Texts.push_back(std::move(text));
+  surroundings.Marks.push_back(PointBox(x, y).Grown(half));
+}
+
 Names PlaceNames(const PlanPictureInput& input, const std::vector<Element>& parts,
-                 const View& view) {
+                 const View& view, const PlanLayoutSearches& searches) {
   Names names;
   LabelSurroundings surroundings;
   surroundings.Region = {PlotLeft, PlotTop, view.Right(), view.Bottom()};
   for (std::size_t p = 0; p < parts.size(); ++p) {
     std::string text = p < input.Designators.size() ? input.Designators[p] : "";
     if (text.empty()) text = std::to_string(p + 1);
-    PlacedLabel name;
-    name.X = view.X(parts[p].X);
-    name.Y = view.Y(parts[p].Y);
-    name.Mark = PointBox(name.X, name.Y);
-    name.Width = NameAdvance * static_cast<double>(Characters(text)) + 2 * NamePad;
-    name.Height = NameHeight;
-    names.Labels.push_back(name);
-    names.Texts.push_back(std::move(text));
-    surroundings.Marks.push_back(
-        {name.X - DotRadius, name.Y - DotRadius, name.X + DotRadius, name.Y + DotRadius});
+    AddName(names, surroundings, view.X(parts[p].X), view.Y(parts[p].Y), DotRadius, std::move(text));
   }
-  std::vector<int> crowd(names.Labels.size(), 0);
-  for (std::size_t i = 0; i < names.Labels.size(); ++i)
-    for (const PlacedLabel& other : names.Labels)
-      if (std::fabs(other.X - names.Labels[i].X) < 30 && std::fabs(other.Y - names.Labels[i].Y) < 30)
-        ++crowd[i];
+  names.Planned = names.Labels.size();
+  for (std::size_t k = 0; k < input.OtherParts.size(); ++k) {
+    const OverviewPart& other = input.OtherParts[k];
+    std::string text = other.Designator;
+    if (text.empty()) text = "\u2116" + std::to_string(k + 1);
+    AddName(names, surroundings, view.X(other.Place.X), view.Y(other.Place.Y),
+            OtherLooks[KindIndex(other.Kind)].Half, std::move(text));
+  }
+  const std::vector<int> crowd = searches.Crowds(names.Labels, CrowdReach);
   surroundings.MarkClearance = 1;
   surroundings.Rings = 4;
   surroundings.FirstGap = DotRadius + 1;
   surroundings.RingStep = 10;
-  PlaceLabels(names.Labels, CrowdedFirst(crowd), surroundings);
+  searches.Place(names.Labels, CrowdedFirst(crowd), surroundings);
   return names;
 }
 
@@ -226,7 +301,7 @@ void WriteHead(SvgDocument& svg, const PlanPictureInput& input, double width, do
   svg << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       << "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" << width
       << "\" height=\"" << height << "\" viewBox=\"0 0 " << width << " " << height << "\">\n"
-      << "<title>" << SvgText(input.Program) << " board plan</title>\n"
+      << "<title>" << SvgText(input.Program) << " \u2014 план платы</title>\n"
       << "<style type=\"text/css\">\n"
          "text { font-family: 'DejaVu Sans', sans-serif; font-size: 12px; fill: #000000; }\n"
          ".plot { fill: #ffffff; stroke: #888888; }\n"
@@ -242,24 +317,42 @@ void WriteHead(SvgDocument& svg, const PlanPictureInput& input, double width, do
       << "\" fill=\"#ffffff\"/>\n";
 }
 
-// The heading: the program, the board, the counts and the total travel.
+// The heading: the program, the board, the counts and the total travel,
+// and what the travel is.
 void WriteHeading(SvgDocument& svg, const PlanPictureInput& input, std::size_t parts,
                   const BoardPlan& plan) {
   std::string heading = SvgText(input.Program);
-  if (!input.BoardName.empty()) heading += " \u2014 board \u201C" + SvgText(input.BoardName) + "\u201D";
-  heading += " \u2014 " + CountText(parts, "part", "parts") + " in " +
-             CountText(plan.Jobs.size(), "job", "jobs");
+  if (!input.BoardName.empty()) heading += " \u2014 плата \u00AB" + SvgText(input.BoardName) + "\u00BB";
+  heading += " \u2014 " + PartsText(parts) + ", " +
+             CountText(plan.Jobs.size(), "задание", "задания", "заданий");
   svg << "<text x=\"20\" y=\"24\" font-size=\"16px\" font-weight=\"bold\">" << heading << "</text>\n"
-      << "<text x=\"20\" y=\"44\" font-size=\"13px\">Total table travel " << TravelText(plan.Travel)
-      << "; each job from the base hole through its parts and back, the larger of |dx| and |dy| "
-         "per move.</text>\n";
+      << "<text x=\"20\" y=\"42\" font-size=\"13px\">Общая длина пути стола: " << TravelText(plan.Travel)
+      << "</text>\n"
+      << "<text x=\"20\" y=\"58\" font-size=\"11px\">Каждое задание \u2014 от базового отверстия через "
+         "свои детали и обратно; длина пути \u2014 сумма по всем перемещениям большего из "
+         "|\u0394X| и |\u0394Y|.</text>\n";
 }
 
-// The leaders to the names put away from their dots, each part's dot in
-// its job's colour, the base hole's mark, the names.
-void WriteParts(SvgDocument& svg, const Names& names, const BoardPlan& plan,
-                const View& view, const Element& base) {
-  std::vector<std::size_t> job_of(names.Labels.size(), plan.Jobs.size());
+// The other parts' marks, a group of each kind present.
+void WriteOtherMarks(SvgDocument& svg, const Names& names, const std::vector<OverviewPart>& others) {
+  for (std::size_t kind = 0; kind < OtherLooks.size(); ++kind) {
+    const OtherLook& look = OtherLooks[kind];
+    bool open = false;
+    for (std::size_t k = 0; k < others.size(); ++k) {
+      if (KindIndex(others[k].Kind) != kind) continue;
+      if (!open) svg << "<g class=\"" << look.Class << "\"" << look.Attributes << ">\n";
+      open = true;
+      look.Mark(svg, names.Labels[names.Planned + k].X, names.Labels[names.Planned + k].Y);
+    }
+    if (open) svg << "</g>\n";
+  }
+}
+
+// The leaders to the names put away from their marks, each part's dot in
+// its job's colour, the other parts' marks, the base hole's mark, the names.
+void WriteParts(SvgDocument& svg, const Names& names, const PlanPictureInput& input,
+                const BoardPlan& plan, const View& view, const Element& base) {
+  std::vector<std::size_t> job_of(names.Planned, plan.Jobs.size());
   for (std::size_t k = 0; k < plan.Jobs.size(); ++k)
     for (const int part : plan.Jobs[k].Parts)
       if (part >= 0 && static_cast<std::size_t>(part) < job_of.size())
@@ -267,35 +360,48 @@ void WriteParts(SvgDocument& svg, const Names& names, const BoardPlan& plan,
   svg << "<g class=\"leader\">\n";
   for (const PlacedLabel& name : names.Labels) WriteLeader(svg, name);
   svg << "</g>\n<g class=\"dot\">\n";
-  for (std::size_t p = 0; p < names.Labels.size(); ++p) {
+  for (std::size_t p = 0; p < names.Planned; ++p) {
     const char* colour = job_of[p] < plan.Jobs.size() ? Colours[job_of[p] % Colours.size()] : "#ffffff";
     svg << "<circle cx=\"" << names.Labels[p].X << "\" cy=\"" << names.Labels[p].Y << "\" r=\""
         << DotRadius << "\" fill=\"" << colour << "\"/>\n";
   }
+  svg << "</g>\n";
+  WriteOtherMarks(svg, names, input.OtherParts);
   const double bx = view.X(base.X), by = view.Y(base.Y);
-  svg << "</g>\n<g class=\"base\" id=\"base-hole\"><circle cx=\"" << bx << "\" cy=\"" << by
+  svg << "<g class=\"base\" id=\"base-hole\"><circle cx=\"" << bx << "\" cy=\"" << by
       << "\" r=\"5\"/><line x1=\"" << bx - 8 << "\" y1=\"" << by << "\" x2=\"" << bx + 8 << "\" y2=\""
       << by << "\"/><line x1=\"" << bx << "\" y1=\"" << by - 8 << "\" x2=\"" << bx << "\" y2=\""
       << by + 8 << "\"/></g>\n";
-  for (std::size_t p = 0; p < names.Labels.size(); ++p)
-    WriteLabel(svg, "name", "part-" + std::to_string(p + 1), names.Labels[p], NamePad,
-               NameBaseline, names.Texts[p]);
+  for (std::size_t i = 0; i < names.Labels.size(); ++i) {
+    const bool planned = i < names.Planned;
+    const std::size_t number = (planned ? i : i - names.Planned) + 1;
+    WriteLabel(svg, "name", (planned ? "part-" : "other-") + std::to_string(number), names.Labels[i],
+               NamePad, NameBaseline, names.Texts[i]);
+  }
 }
 
 }  // namespace
 
 std::string RenderPlanPicture(const PlanPictureInput& input) {
+  return RenderPlanPicture(input, PlanLayoutSearches{});
+}
+
+std::string RenderPlanPicture(const PlanPictureInput& input, const PlanLayoutSearches& searches) {
   static const Element no_base;
   static const std::vector<Element> no_parts;
   static const BoardPlan no_plan;
   const Element& base = input.BaseHole ? *input.BaseHole : no_base;
   const std::vector<Element>& parts = input.Parts ? *input.Parts : no_parts;
   const BoardPlan& plan = input.Plan ? *input.Plan : no_plan;
-  const View view(base, parts);
-  const Names names = PlaceNames(input, parts, view);
+  std::vector<Element> places = parts;
+  for (const OverviewPart& other : input.OtherParts) places.push_back(other.Place);
+  const View view(base, places, searches);
+  const Names names = PlaceNames(input, parts, view, searches);
 
   const double legend_top = view.Bottom() + 62;
-  const double rows = std::ceil(static_cast<double>(plan.Jobs.size()) / LegendColumns);
+  const std::size_t columns = LegendColumns(view.Width());
+  const double rows = std::ceil(static_cast<double>(LegendEntries(plan, input.OtherParts)) /
+                                static_cast<double>(columns));
   const double height = legend_top + LegendPitch * rows + 12;
 
   SvgDocument svg;
@@ -305,8 +411,8 @@ std::string RenderPlanPicture(const PlanPictureInput& input) {
       << view.Right() - PlotLeft << "\" height=\"" << view.Bottom() - PlotTop << "\"/>\n";
   Axes(svg, view);
   for (std::size_t k = 0; k < plan.Jobs.size(); ++k) JobRoute(svg, view, base, parts, plan.Jobs[k], k);
-  WriteParts(svg, names, plan, view, base);
-  Legend(svg, plan, legend_top);
+  WriteParts(svg, names, input, plan, view, base);
+  Legend(svg, plan, input.OtherParts, legend_top, columns);
   svg << "</svg>\n";
   return svg.Take();
 }

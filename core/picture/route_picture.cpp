@@ -185,10 +185,17 @@ void AddOutsideSign(Mark& m, const Place& p) {
   for (std::size_t i = 0; i < 6; i += 2) m.Covers.Add(pts[i], pts[i + 1]);
 }
 
-std::string CountText(int count) {
-  if (count == 0) return "no elements";
-  if (count == 1) return "1 element";
-  return std::to_string(count) + " elements";
+std::string ElementsText(int count) {
+  if (count <= 0) return "нет элементов";
+  return CountText(static_cast<std::size_t>(count), "элемент", "элемента", "элементов");
+}
+
+// The route's name as the console names it: the greedy walk is the nearest
+// neighbour's; a name the picture does not know is shown as given.
+std::string RouteNameText(const std::string& route) {
+  if (route == "greedy") return "ближайший сосед";
+  if (route == "shortest") return "кратчайший путь";
+  return SvgText(route);
 }
 
 // The band around the field, where places beyond it are drawn, and the
@@ -297,7 +304,7 @@ void LayOutLabels(const PlacementJob& job, const std::vector<std::vector<int>>& 
   const int count = layout.Count;
   for (int i = 1; i <= count; ++i)
     layout.Designated |= !job.Designators[static_cast<std::size_t>(i)].empty();
-  AddLabel(layout, 0, "label-base", "base hole");
+  AddLabel(layout, 0, "label-base", "базовое отверстие");
   for (int i = 1; i <= count; ++i) {
     const auto index = static_cast<std::size_t>(i);
     std::string text;
@@ -341,7 +348,7 @@ void WriteHead(SvgDocument& d, const RoutePictureInput& input) {
     << "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\""
     << Width << "\" height=\"" << Height << "\" viewBox=\"0 0 " << Width << " "
     << Height << "\">\n";
-  d << "<title>" << SvgText(input.Program) << " route</title>\n";
+  d << "<title>" << SvgText(input.Program) << " \u2014 путь стола</title>\n";
   d << "<style type=\"text/css\">\n"
        "text { font-family: 'DejaVu Sans', sans-serif; fill: #000000; }\n"
        ".band { fill: #eeeeee; stroke: #bbbbbb; stroke-dasharray: 4 3; }\n"
@@ -445,30 +452,29 @@ void WriteCaption(SvgDocument& d, const RoutePictureInput& input, const Layout& 
     std::string name = Cp866ToUtf8(
         std::string_view(input.JobName).substr(0, CaptionNameLength));
     if (input.JobName.size() > CaptionNameLength) name += "\u2026";
-    heading += " \u2014 job \u201C" + SvgText(name) + "\u201D";
+    heading += " \u2014 задание \u00AB" + SvgText(name) + "\u00BB";
   }
-  heading += " \u2014 " + CountText(layout.Count);
-  std::string route = "Route: " + SvgText(input.RouteName) + ", table travel " +
+  heading += " \u2014 " + ElementsText(layout.Count);
+  std::string route = "Путь стола: " + RouteNameText(input.RouteName) + ", длина пути " +
                       TravelText(input.Travel);
   if (input.GreedyTravel)
-    route += " (greedy: " + TravelText(*input.GreedyTravel) + ")";
+    route += " (ближайший сосед: " + TravelText(*input.GreedyTravel) + ")";
   d << "<text x=\"20\" y=\"22\" font-size=\"16px\" font-weight=\"bold\">"
     << heading << "</text>\n";
   d << "<text x=\"20\" y=\"42\" font-size=\"13px\">" << route << "</text>\n";
-  d << "<text class=\"caption\" x=\"20\" y=\"59\">Table travel: from the base "
-       "hole through every element and back, the larger of |dx| and |dy| "
-       "per move.</text>\n";
-  d << "<text class=\"caption\" x=\"20\" y=\"73\">Labels: position in the "
-       "route ("
-    << (layout.Designated ? "designator" : "element number")
-    << "); arrows: the direction of travel.</text>\n";
+  d << "<text class=\"caption\" x=\"20\" y=\"59\">Длина пути: от базового "
+       "отверстия через все элементы и обратно, по каждому перемещению "
+       "большее из |\u0394X| и |\u0394Y|.</text>\n";
+  d << "<text class=\"caption\" x=\"20\" y=\"73\">Подписи: номер в пути ("
+    << (layout.Designated ? "обозначение" : "номер элемента")
+    << "); стрелки: направление движения стола.</text>\n";
   const bool any_outside =
       std::any_of(layout.Places.begin(), layout.Places.end(),
                   [](const Place& p) { return p.Outside(); });
   if (any_outside)
     d << "<text class=\"caption\" x=\"20\" y=\"" << Height - 6
-      << "\">Red triangle: the place lies beyond the drawn field, in that "
-         "direction.</text>\n";
+      << "\">Красный треугольник: место лежит за нарисованным полем, в той "
+         "стороне.</text>\n";
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "shown_text.hpp"
+
 namespace pcb {
 
 std::string SvgNumber(double v) {
@@ -42,6 +44,11 @@ void Box::Add(double x, double y) {
   Y0 = std::min(Y0, y);
   X1 = std::max(X1, x);
   Y1 = std::max(Y1, y);
+}
+
+bool Box::Plain() const {
+  return std::isfinite(X0) && std::isfinite(Y0) && std::isfinite(X1) && std::isfinite(Y1) &&
+         X0 <= X1 && Y0 <= Y1;
 }
 
 double Overlap(const Box& a, const Box& b) {
@@ -84,8 +91,13 @@ void WriteArrow(SvgDocument& d, const Segment& leg, const ArrowShape& shape,
 }
 
 std::string TravelText(double v) {
-  if (!(v >= 0 && v < 1e9)) return "beyond 1e9";
+  if (!(v >= 0 && v < 1e9)) return "свыше 10⁹";
   return SvgNumber(v);
+}
+
+std::string CountText(std::size_t n, std::string_view one, std::string_view few,
+                      std::string_view many) {
+  return std::to_string(n) + " " + std::string(CountWord(n, one, few, many));
 }
 
 }  // namespace pcb

@@ -43,6 +43,8 @@ struct Box {
   void Add(double x, double y);  // grown to hold the point
   Box Grown(double by) const { return {X0 - by, Y0 - by, X1 + by, Y1 + by}; }
   double Area() const { return (X1 - X0) * (Y1 - Y0); }
+  // Its sides finite numbers, none turned inside out.
+  bool Plain() const;
 };
 inline Box PointBox(double x, double y) { return {x, y, x, y}; }
 
@@ -68,7 +70,12 @@ void WriteArrow(SvgDocument& d, const Segment& leg, const ArrowShape& shape,
                 std::string_view attributes = {});
 
 // A table travel for a caption or a legend: none is negative, and one too
-// large to read is not written out.
+// large to read is not written out ("свыше 10⁹").
 std::string TravelText(double v);
+
+// A count with its Russian word (CountWord): "1 деталь", "3 детали",
+// "5 деталей".
+std::string CountText(std::size_t n, std::string_view one, std::string_view few,
+                      std::string_view many);
 
 }  // namespace pcb
