@@ -18,15 +18,8 @@
 
 #include "board_plan.hpp"
 #include "plan_bound.hpp"
+#include "plan_picture.hpp"
 #include "shortest_route.hpp"
-
-// The overview picture: this target links the plan layer only, so the
-// picture layer's few sources are compiled into it here.
-#include "../core/picture/box_grid.cpp"
-#include "../core/picture/label_placement.cpp"
-#include "../core/picture/nearest_spacing.cpp"
-#include "../core/picture/plan_picture.cpp"
-#include "../core/picture/svg.cpp"
 
 namespace {
 

@@ -85,7 +85,8 @@ std::size_t Occurrences(const std::string& text, const std::string& what) {
 
 // Every part of the board in exactly one job of at most 20, as many jobs as
 // the parts need; each job file replayed gives exactly its job's control
-// program, picture and report; the overview names every part once.
+// program, picture and report; the overview names every part of the board
+// once.
 TEST(RunBoardPlan, WritesEachJobsFilesThatItsReplayGivesAgain) {
   brel::BrelMachine brel;
   vastor::VastorMachine vastor;
@@ -143,6 +144,10 @@ TEST(RunBoardPlan, WritesEachJobsFilesThatItsReplayGivesAgain) {
     const std::optional<std::string> overview = ReadWholeFile(plan + "/" + c.name + "-plan.svg");
     ASSERT_TRUE(overview);
     for (const ImportedPart& part : board.Board->Parts)
+      EXPECT_EQ(Occurrences(*overview, ">" + part.Designator + "<"), 1u) << part.Designator;
+    // The parts of another turn and those left out are drawn too, each
+    // named once: the picture is the whole board.
+    for (const LeftOutPart& part : board.Board->LeftOut)
       EXPECT_EQ(Occurrences(*overview, ">" + part.Designator + "<"), 1u) << part.Designator;
     // The summary names every job's command.
     for (std::size_t k = 1; k <= jobs; ++k)

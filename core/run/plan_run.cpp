@@ -260,6 +260,15 @@ bool WritePlanFiles(const Machine& machine, const RunOptions& options, const Boa
   overview.Parts = &run.Parts;
   overview.Plan = &run.Plan;
   overview.Designators = run.Designators;
+  for (const LeftOutPart& part : run.Board.Board->LeftOut) {
+    OverviewPart other;
+    other.Place.X = part.X;
+    other.Place.Y = part.Y;
+    other.Designator = part.Designator;
+    other.Kind = part.Reason == LeftOutReason::AngleOfAnotherTurn ? OverviewPartKind::OtherTurn
+                                                                  : OverviewPartKind::LeftOut;
+    overview.OtherParts.push_back(std::move(other));
+  }
   if (!keep(run.Files.size() - 2, RenderPlanPicture(overview))) return false;
   if (!keep(run.Files.size() - 1, BoardSetupSheet(sheet_board, sheets))) return false;
   if (const std::string reason = place.Commit(); !reason.empty()) {
