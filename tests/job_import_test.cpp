@@ -290,7 +290,16 @@ TEST(ImportJob, RefusesAJobWithOneMessagePerFault) {
        "Package,LeadDiameter,HoleSpacing,ElementKind,BodyDiameter,InsertMethod\nw,1,20,1,,1\n",
        {"pos:2: R1: угол 45 не годится (допустимо 0, 90, 180, 270)"}},
       {"more than twenty parts", brel, Options(), many, brel_parts,
-       {"pos:22: U21: деталь 21 для этой машины: в задании их не больше 20"}},
+       {"pos:22: U21: деталь 21 для этой машины: в задании их не больше 20; всю плату делит на "
+        "задания --plan КАТАЛОГ"}},
+      {"no row matches any part: the near misses and the rows that match nothing named",
+       brel, Options(),
+       "Ref,Val,Package,X,Y,Rot\nU1,a,DIP-14,1,1,0\nR1,b,R_Axial,2,2,0\n",
+       "Package,IcCode\ndip-14,1\nDIP-14_Socket,2\n",
+       {"pos:2: U1: нет в таблице деталей, пропущена; похожа строка parts:2 (Package «dip-14»)",
+        "parts:2: строка не подходит ни одной детали платы",
+        "parts:3: строка не подходит ни одной детали платы",
+        "pos: ни одной детали для этой машины на стороне top"}},
       {"nothing for this machine on that side", brel, Options(0, 0, BoardSide::Bottom),
        "Ref,Val,X,Y,Rot,Side\nU1,a,1,1,0,top\nU2,b,1,1,0,bottom\n", brel_parts,
        {"pos: ни одной детали для этой машины на стороне bottom"}},
@@ -352,6 +361,26 @@ TEST(ImportJob, RefusesAJobWithOneMessagePerFault) {
     EXPECT_EQ(outcome.Errors, c.errors) << c.name;
     EXPECT_FALSE(outcome.Job) << c.name;
   }
+}
+
+// More parts that no row takes than a screen holds: summed up by package,
+// one line each with the count and the first designators; a near miss
+// still named on its own.
+TEST(ImportJob, SumsUpByPackageThePartsThatNoRowTakes) {
+  const brel::BrelMachine brel;
+  std::string positions = "Ref,Val,Package,X,Y,Rot\nU1,a,DIP-14,1,1,0\nU2,a,dip14,2,2,0\n";
+  for (int i = 1; i <= 12; ++i) positions += "R" + std::to_string(i) + ",10k,R_Axial,3,3,0\n";
+  for (int i = 1; i <= 10; ++i) positions += "C" + std::to_string(i) + ",1u,C_Disc,4,4,0\n";
+  const ImportOutcome outcome =
+      ImportJobFromTexts(Options(), positions, "Package,IcCode\nDIP-14,1\n", brel);
+  ASSERT_TRUE(outcome.Job) << outcome.Errors.front();
+  EXPECT_EQ(outcome.Notes,
+            (std::vector<std::string>{
+                "pos:3: U2: нет в таблице деталей, пропущена; похожа строка parts:2 (Package "
+                "«DIP-14»)",
+                "pos: нет в таблице деталей, пропущены: R_Axial — 12: R1 R2 R3 R4 R5 R6 R7 R8 …",
+                "pos: нет в таблице деталей, пропущены: C_Disc — 10: C1 C2 C3 C4 C5 C6 C7 C8 …",
+                "brel: взято деталей — 1; пропущено: нет в таблице деталей — 23"}));
 }
 
 // KiCad's through-hole footprints are placed at their anchor, pin 1: the

@@ -209,7 +209,8 @@ TEST(RunBoardPlan, PlansASmallBoardAsTheImportRunsIt) {
 }
 
 // The whole console output and standard error of a small plan: the parts
-// left out, the job, the totals, the command, the parts of another turn.
+// left out, the job, the totals, the command, the parts of another turn
+// (listed once, on the console).
 TEST(RunBoardPlan, SummarisesThePlan) {
   brel::BrelMachine brel;
   ScratchDirectory place;
@@ -246,10 +247,7 @@ TEST(RunBoardPlan, SummarisesThePlan) {
   EXPECT_EQ(run.errors,
             positions + ":6: C1" + left_out + positions + ":7: J1" + left_out + positions +
                 ":8: R1" + left_out + positions + ":9: R2" + left_out + positions + ":10: R3" +
-                left_out + positions +
-                ":15: U4: угол 90 — машина так не ставит, пропущена; её возьмёт --rotate 90 "
-                "или --rotate 270\n" +
-                positions + ":16: W1" + left_out + positions + ":17: W2" + left_out +
+                left_out + positions + ":16: W1" + left_out + positions + ":17: W2" + left_out +
                 "brel: взято деталей — 3; пропущено: нет в таблице деталей — 7, на стороне "
                 "bottom — 1, под углом для другого --rotate — 1\n");
   EXPECT_EQ(run.files.at("plan"), "<dir>");

@@ -93,6 +93,72 @@ std::string LeftOutLine(const ImportOptions& options, const LeftOutPart& part) {
   return line;
 }
 
+std::string RowMatchingNothing(const ImportOptions& options, int line) {
+  return Shown(options.PartsFile, ShownWhole) + ":" + std::to_string(line) +
+         ": строка не подходит ни одной детали платы";
+}
+
+// The parts that no row takes, summed up by package when they are more than
+// a screen holds: one line a package with its count and first designators.
+// Those that a row nearly matches stay one line each.
+std::vector<std::string> NotInTableLines(const ImportOptions& options, const ImportedBoard& board) {
+  std::vector<std::string> lines;
+  std::size_t plain = 0;
+  for (const LeftOutPart& part : board.LeftOut)
+    plain += part.Reason == LeftOutReason::NotInTable && part.NearRowLine == 0;
+  std::vector<std::pair<std::string, std::vector<std::string>>> packages;
+  for (const LeftOutPart& part : board.LeftOut) {
+    if (part.Reason != LeftOutReason::NotInTable) continue;
+    if (part.NearRowLine != 0 || plain <= MaxNotInTableLines) {
+      lines.push_back(LeftOutLine(options, part));
+      continue;
+    }
+    auto found = std::find_if(packages.begin(), packages.end(),
+                              [&](const auto& p) { return p.first == part.Package; });
+    if (found == packages.end()) found = packages.insert(found, {part.Package, {}});
+    found->second.push_back(Shown(part.Designator));
+  }
+  for (const auto& [package, designators] : packages) {
+    std::string line = Shown(options.PositionsFile, ShownWhole) + ": нет в таблице деталей, " +
+                       "пропущены: " + (package.empty() ? "без корпуса" : Shown(package)) + " — " +
+                       std::to_string(designators.size()) + ":";
+    for (std::size_t i = 0; i < designators.size() && i < ShownDesignators; ++i)
+      line += " " + designators[i];
+    if (designators.size() > ShownDesignators) line += " …";
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// What a valid import reports of the parts left out and the rows that match
+// nothing: for a job all of them in the file's order (the parts of the
+// other side counted in the summary only); for a plan the same but for the
+// parts of another turn, which its summary lists.
+void LeftOutNotes(const ImportOptions& options, const ImportedBoard& board, BoardOutcome& outcome) {
+  std::size_t plain = 0;
+  for (const LeftOutPart& part : board.LeftOut)
+    plain += part.Reason == LeftOutReason::NotInTable && part.NearRowLine == 0;
+  if (plain > MaxNotInTableLines) {
+    // By package: the not-in-table lines first, then the parts of another
+    // turn in the file's order.
+    outcome.PlanNotes = NotInTableLines(options, board);
+    outcome.Notes = outcome.PlanNotes;
+    for (const LeftOutPart& part : board.LeftOut)
+      if (part.Reason == LeftOutReason::AngleOfAnotherTurn)
+        outcome.Notes.push_back(LeftOutLine(options, part));
+  } else {
+    for (const LeftOutPart& part : board.LeftOut) {
+      if (part.Reason == LeftOutReason::OtherSide) continue;
+      outcome.Notes.push_back(LeftOutLine(options, part));
+      if (part.Reason == LeftOutReason::NotInTable) outcome.PlanNotes.push_back(outcome.Notes.back());
+    }
+  }
+  for (const int line : board.RowsMatchingNothing) {
+    outcome.Notes.push_back(RowMatchingNothing(options, line));
+    outcome.PlanNotes.push_back(outcome.Notes.back());
+  }
+}
+
 std::string SummaryLine(const MachineData& machine, const ImportOptions& options,
                         const ImportedBoard& board) {
   const auto count = [&board](LeftOutReason reason) {
@@ -160,10 +226,14 @@ BoardOutcome ImportBoardFromTexts(const ImportOptions& options,
 
   FaultList faults(options.PositionsFile);
   if (counted && board.Parts.empty()) {
-    // The parts of another turn tell why there is none.
+    // The parts of another turn, the parts that a row nearly matches and
+    // the rows that match nothing tell why there is none.
     for (const LeftOutPart& part : board.LeftOut)
-      if (part.Reason == LeftOutReason::AngleOfAnotherTurn)
+      if (part.Reason == LeftOutReason::AngleOfAnotherTurn ||
+          (part.Reason == LeftOutReason::NotInTable && part.NearRowLine != 0))
         outcome.Errors.push_back(LeftOutLine(options, part));
+    for (const int line : board.RowsMatchingNothing)
+      outcome.Errors.push_back(RowMatchingNothing(options, line));
     faults.Add(0, "ни одной детали для этой машины на стороне " + SideName(options.Side) +
                       (options.Rotate != 0 ? " с --rotate " + std::to_string(options.Rotate) : ""));
   }
@@ -172,7 +242,8 @@ BoardOutcome ImportBoardFromTexts(const ImportOptions& options,
     faults.Add(first_too_many.Line, Shown(first_too_many.Designator) + ": деталь " +
                                         std::to_string(most_parts + 1) +
                                         " для этой машины: в задании их не больше " +
-                                        std::to_string(most_parts));
+                                        std::to_string(most_parts) +
+                                        "; всю плату делит на задания --plan КАТАЛОГ");
   }
   const std::vector<std::string> board_faults = faults.Take();
   outcome.Errors.insert(outcome.Errors.end(), board_faults.begin(), board_faults.end());
@@ -183,13 +254,9 @@ BoardOutcome ImportBoardFromTexts(const ImportOptions& options,
   CheckBaseHole(base, options, rules, board.Parts, outcome.Errors);
   if (!outcome.Errors.empty()) return outcome;
 
-  for (const LeftOutPart& part : board.LeftOut)
-    if (part.Reason != LeftOutReason::OtherSide)
-      outcome.Notes.push_back(LeftOutLine(options, part));
-  for (const int line : board.RowsMatchingNothing)
-    outcome.Notes.push_back(Shown(options.PartsFile, ShownWhole) + ":" + std::to_string(line) +
-                            ": строка не подходит ни одной детали платы");
+  LeftOutNotes(options, board, outcome);
   outcome.Notes.push_back(SummaryLine(machine, options, board));
+  outcome.PlanNotes.push_back(outcome.Notes.back());
   outcome.Board = std::move(board);
   return outcome;
 }

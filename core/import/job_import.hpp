@@ -21,9 +21,11 @@ struct ImportOutcome {
   // One line per fault, "FILE:LINE: what", UTF-8.
   std::vector<std::string> Errors;
   // What a valid import reports on standard error, one line each: the
-  // parts of the chosen side left out ("FILE:LINE: REF: ..."), the rows of
-  // the parts table that match no part ("PARTS:LINE: ..."), and last a
-  // summary of how many parts were taken and left out, for each reason.
+  // parts of the chosen side left out ("FILE:LINE: REF: ..."; those that no
+  // row takes summed up by package when they are more than
+  // MaxNotInTableLines), the rows of the parts table that match no part
+  // ("PARTS:LINE: ..."), and last a summary of how many parts were taken
+  // and left out, for each reason.
   std::vector<std::string> Notes;
 };
 
@@ -35,7 +37,17 @@ struct BoardOutcome {
   Element BaseHole;                    // as the board's jobs have it
   std::vector<std::string> Errors;     // as ImportOutcome's
   std::vector<std::string> Notes;      // as ImportOutcome's
+  // The notes of a plan: the same but for the parts of another turn, which
+  // the plan's summary lists.
+  std::vector<std::string> PlanNotes;
 };
+
+// The parts that no row of the parts table takes are listed one line each
+// up to this many; more are summed up by package (the parts that a row
+// nearly matches are always listed each).
+inline constexpr std::size_t MaxNotInTableLines = 20;
+// The designators a line of a package shows.
+inline constexpr std::size_t ShownDesignators = 8;
 
 // Reads both files (each at most MaxTableFileBytes) and checks the board;
 // `most_parts` > 0 refuses a board of more parts than that, naming the

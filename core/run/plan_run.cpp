@@ -307,7 +307,7 @@ int RunBoardPlan(Machine& machine, const RunOptions& options, Console& console,
     errors << machine.Name() << ": плата не импортирована\n";
     return 2;
   }
-  for (const std::string& line : run.Board.Notes) errors << line << '\n';
+  for (const std::string& line : run.Board.PlanNotes) errors << line << '\n';
   run.Plan = PlanBoard(run.Board.BaseHole, run.Parts);
   if (!WritePlanFiles(machine, options, run, console, errors, failures)) {
     console.WriteLine(Cp("План не записан: каталог " + Shown(*options.PlanDirectory, ShownWhole) +
