@@ -82,8 +82,11 @@ std::string Heading(const SheetBoard& board) {
           std::to_string(board.Rotate) + ")\n";
   if (board.Panel)
     text += "Панель: " + std::to_string(board.Panel->Columns) + " x " +
-            std::to_string(board.Panel->Rows) + " копий, шаг " + ShownLength(board.Panel->PitchX) +
-            " x " + ShownLength(board.Panel->PitchY) + " мм\n";
+            std::to_string(board.Panel->Rows) + ", " + std::to_string(board.Panel->Copies()) + " " +
+            std::string(CountWord(static_cast<std::size_t>(board.Panel->Copies()), "копия", "копии",
+                                  "копий")) +
+            ", шаг " + ShownLength(board.Panel->PitchX) + " x " + ShownLength(board.Panel->PitchY) +
+            " мм\n";
   return text;
 }
 
