@@ -66,6 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.OffsetX = offsets[(data[0] / 6) % 3].x;
   options.OffsetY = offsets[(data[0] / 6) % 3].y;
   options.Rotate = 90 * ((data[0] / 18) % 4);
+  // Half of the inputs as a panel of two copies side by side.
+  if ((data[0] / 72) % 2 != 0) options.Panel = pcb::PanelOptions{2, 1, 60, 0};
   options.ProgramName = "PLATA";
   options.TableCircle = 2;
 
