@@ -1,5 +1,6 @@
 // The plan of a whole board: the import, the split, each job's answer file,
-// control program, route picture and report, the overview and the summary.
+// control program, route picture, report and set-up sheet, the overview and
+// the board's sheet written as one into the plan directory, the summary.
 #include "plan_run.hpp"
 
 #include <algorithm>
@@ -25,11 +26,11 @@
 #include "plan_files.hpp"
 #include "plan_picture.hpp"
 #include "plan_summary.hpp"
-#include "setup_sheet.hpp"
 #include "program_starter.hpp"
 #include "report_bitmap.hpp"
 #include "route_order.hpp"
 #include "route_screen.hpp"
+#include "setup_sheet.hpp"
 #include "shown_text.hpp"
 #include "table_travel.hpp"
 
@@ -85,9 +86,6 @@ std::vector<std::string> JobFileTexts(const Machine& machine, const PlacementJob
           ReportOf(machine, job, route, control_program)};
 }
 
-}  // namespace
-
-namespace {
 
 // A board's plan as the run writes it: the board, its parts with their
 // designators, the split into jobs, the plan's NAME and its files.
