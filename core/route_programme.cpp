@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "route.hpp"
+#include "route_rounding.hpp"
 
 namespace pcb {
 
@@ -99,49 +100,6 @@ class SetRanks {
   std::array<std::array<std::size_t, MaxElements + 1>, MaxElements + 1> c_{};
 };
 
-// The long double next to a positive one, up or down.  On the x87 format
-// (64 digits, the leading one kept) straight from its digits and exponent,
-// which is many times faster than the library's nextafter; other values and
-// formats through the library.
-long double Next(long double x, bool up) {
-  if constexpr (LDBL_MANT_DIG == 64 && KeptBytes == 10) {
-    constexpr std::uint64_t Leading = std::uint64_t{1} << 63;
-    std::uint64_t digits = 0;
-    std::uint16_t exponent = 0;
-    std::memcpy(&digits, &x, 8);
-    std::memcpy(&exponent, reinterpret_cast<const unsigned char*>(&x) + 8, 2);
-    if ((digits & Leading) != 0 && (up ? exponent >= 1 && exponent < 0x7FFE : exponent > 1 && exponent < 0x7FFF)) {
-      if (up && ++digits == 0) digits = Leading, ++exponent;
-      if (!up && digits-- == Leading) digits = ~std::uint64_t{0}, --exponent;
-      std::memcpy(&x, &digits, 8);
-      std::memcpy(reinterpret_cast<unsigned char*>(&x) + 8, &exponent, 2);
-      return x;
-    }
-  }
-  return std::nextafter(x, up ? Infinity : -Infinity);
-}
-long double Above(long double x) { return Next(x, true); }
-long double Below(long double x) { return Next(x, false); }
-
-// Half the step from `limit` to the next long double up.
-long double HalfStep(long double limit) { return limit == Infinity ? 0 : (Above(limit) - limit) / 2; }
-
-// The largest s >= 0 with fl(s + leg) <= limit, -infinity when there is
-// none (`half` the HalfStep of limit).  fl(s + leg) <= limit holds while
-// s + leg is below the midpoint between limit and the next long double (or
-// on it, when the tie goes to limit): the largest such s is within two units
-// of fl(fl(limit - leg) + half), where the search starts.
-long double MostBefore(long double leg, long double limit, long double half) {
-  if (limit == Infinity) return Infinity;
-  if (!(leg <= limit)) return -Infinity;
-  long double s = std::max((limit - leg) + half, 0.0L);
-  while (s > 0 && s + leg > limit) s = Below(s);
-  for (long double up = Above(s); up + leg <= limit; up = Above(s)) s = up;
-  return s;
-}
-
-long double MostBefore(long double leg, long double limit) { return MostBefore(leg, limit, HalfStep(limit)); }
-
 // The walk from the base hole over elements 0..count-1 (points 1..count):
 // at every position the lowest element e left for which `goes_on(sum, e,
 // left)` holds, `sum` the sum so far once at e (`leg(from, to)` added to it)
@@ -175,7 +133,7 @@ class Programme {
 
   RouteOrder Plan() {
     if (n_ == 0) return RouteOrder{};
-    limit_ = Limit(LeastTravel());
+    limit_ = TravelLimit(LeastTravel());
     Backward();
     return WalkFromBaseHole<long double>(
         n_, [&](int from, int to) { return Leg(from, to); },
@@ -220,14 +178,6 @@ class Programme {
     return least;
   }
 
-  // The largest long double sum whose travel is at most `travel`.
-  static long double Limit(double travel) {
-    if (travel >= DBL_MAX) return Infinity;
-    const long double next = std::nextafter(travel, static_cast<double>(Infinity));
-    const long double middle = (travel + next) / 2;  // exact: one bit more than a double
-    return static_cast<double>(middle) == travel ? middle : std::nextafter(middle, -Infinity);
-  }
-
   std::size_t Layer(int m) const { return offsets_[static_cast<std::size_t>(m)]; }
 
   // Backward over the layers of sets left: entry (set, w) for the w-th
@@ -241,7 +191,7 @@ class Programme {
     for (int m = 0; m < n_; ++m)
       offsets_[static_cast<std::size_t>(m) + 1] = Layer(m) + ranks_.Sets(m) * static_cast<std::size_t>(n_ - m);
     next_.assign(Layer(n_), 0);
-    const long double margin = 8 * HalfStep(limit_);
+    const long double margin = 8 * HalfStepAbove(limit_);
     std::vector<Kept> before(ranks_.Widest(false));
     std::vector<Kept> layer(before.size());
     for (int j = 0; j < n_; ++j) before[static_cast<std::size_t>(j)] = Keep(MostBefore(Leg(j + 1, 0), limit_));
@@ -256,7 +206,7 @@ class Programme {
         ranks_.Members(set, members, without);
         for (int t = 0; t < m; ++t) {  // member t is the (members[t] - t)-th outside the set without it
           after[t] = Value(before[without[t] * (width + 1) + static_cast<std::size_t>(members[t] - t)]);
-          half[t] = HalfStep(after[t]);
+          half[t] = HalfStepAbove(after[t]);
         }
         std::size_t w = 0;
         for (Mask out = ~set & ((Mask{1} << n_) - 1); out != 0; out &= out - 1, ++w) {

@@ -1,6 +1,6 @@
-// The shortest route: the depth-first search for most jobs, the completion
-// table and the walk along it for the rest, an exact programme where the
-// table cannot decide.
+// The shortest route: the spot programme for elements on few spots, the
+// depth-first search for most jobs, the completion table and the walk along
+// it for the rest, an exact programme where the table cannot decide.
 #include "shortest_route.hpp"
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include "route_bound.hpp"
 #include "route_programme.hpp"
 #include "route_search.hpp"
+#include "route_spots.hpp"
 
 namespace pcb {
 
@@ -27,6 +28,16 @@ constexpr int SmallTable = 15;
 // entries of the table (a few ns each to make): some 5 to 10 ms at 20
 // places, a fraction of the table's time.
 constexpr std::int64_t TableEntriesPerWork = 128;
+// A spot programme (some 15 ns a step) of up to this many steps is faster
+// than most searches, and one of up to a part of this many of a table's
+// entries (some 3 ns each) faster than the table: it is taken at once.
+constexpr std::int64_t SmallSpotProgramme = std::int64_t{1} << 15;
+constexpr std::int64_t TableEntriesPerSpotStep = 8;
+// The most states of a spot programme (a long double each, 32 MiB), and
+// how many times fewer steps than the programme over elements (some
+// 3 * count^2 * 2^count) it must take to be taken instead.
+constexpr std::int64_t MostSpotStates = std::int64_t{1} << 21;
+constexpr std::int64_t SpotAdvantage = 4;
 
 Mask Bit(int element) { return Mask{1} << (element - 1); }
 
@@ -259,14 +270,19 @@ class TableWalk {
   bool first_only_ = false;
 };
 
-RouteOrder PlanWithTable(const PlacementJob& job, const LegTable& legs, const Places& places) {
+RouteOrder PlanWithTable(const PlacementJob& job, const LegTable& legs, const Places& places,
+                         const SpotProgrammeSize& spots) {
   {
     TableWalk walk(job, legs, places);
     if (const std::optional<RouteOrder> order = walk.Plan()) return *order;
   }  // the table is given back before the programme
-  const UnitLegs units = ToUnits(legs, job.Count(), job.Count() + 1);
-  if (units.LegsExact && units.SumsExact) return ProgrammeShortestRoute(units, job.Count());
-  return ProgrammeShortestRoute(legs, job.Count());
+  const int n = job.Count();
+  const UnitLegs units = ToUnits(legs, n, n + 1);
+  if (units.LegsExact && units.SumsExact) return ProgrammeShortestRoute(units, n);
+  const std::int64_t element_steps = 3 * std::int64_t{n} * n << n;
+  if (spots.States <= MostSpotStates && spots.Steps * SpotAdvantage <= element_steps)
+    return SpotShortestRoute(legs, n);
+  return ProgrammeShortestRoute(legs, n);
 }
 
 Route RouteOf(const PlacementJob& job, RouteOrder order) {
@@ -280,10 +296,14 @@ Route RouteOf(const PlacementJob& job, RouteOrder order) {
 Route Plan(const PlacementJob& job, std::optional<std::int64_t> search_work) {
   const LegTable legs = LegsOf(job);
   const Places places(legs, job.Count());
+  const SpotProgrammeSize spots = SpotProgrammeSizeOf(legs, job.Count());
+  const std::int64_t table_entries = places.Count == 0 ? 0 : std::int64_t{places.Count} << (places.Count - 1);
+  if (!search_work && (spots.Steps <= SmallSpotProgramme || spots.Steps * TableEntriesPerSpotStep <= table_entries))
+    return RouteOf(job, SpotShortestRoute(legs, job.Count()));
   const std::int64_t work = search_work ? *search_work : ShortestRouteSearchWork(places.Count);
   if (work > 0)
     if (const std::optional<RouteOrder> found = SearchShortestRoute(job, legs, work)) return RouteOf(job, *found);
-  return RouteOf(job, PlanWithTable(job, legs, places));
+  return RouteOf(job, PlanWithTable(job, legs, places, spots));
 }
 
 }  // namespace
