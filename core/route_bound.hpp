@@ -30,6 +30,16 @@ struct UnitLegs {
 // `legs` symmetric, finite and non-negative over the points 0..count.
 UnitLegs ToUnits(const LegTable& legs, int count, int route_legs);
 
+// The legs in units fine for the sums that matter, those up to `most` (a
+// travel some order reaches, say): the unit the power of two that puts
+// `most` below 2^61 units, each leg rounded down and held at HeldUnits
+// (LegsExact when none is changed), SumsExact when route_legs legs sum to
+// less than 2^63 units.  A sum of legs in such units, held at HeldUnits, is
+// a lower bound on their sum in mm, within a unit a leg; one held stands for
+// a sum above `most`.  `legs` as for ToUnits.
+inline constexpr std::uint64_t HeldUnits = (std::uint64_t{1} << 62) - 1;
+UnitLegs ToUnitsWithin(const LegTable& legs, int count, int route_legs, long double most);
+
 // Held and Karp's table over places 1..count (bit p-1 for place p) and the
 // base hole, place 0: for every place and set of places without it, the
 // least sum of the unit legs of a path from the place through the set to the

@@ -10,6 +10,7 @@
 #include "route_bound.hpp"
 #include "route_programme.hpp"
 #include "route_spots.hpp"
+#include "route_walk.hpp"
 
 #include <algorithm>
 #include <cfloat>
@@ -126,7 +127,8 @@ RouteOrder PlainProgramme(const PlacementJob& job) {
 // Every way of planning gives `expected`: as the planner chooses, the table
 // at once, the table after the first tree, the search alone (when
 // `search_alone`, for jobs small enough for it), the long double programme,
-// the programme in units where they are exact, and the spot programme.
+// the programme in units where they are exact, the spot programme, and the
+// walk along the table in units fine for the travel where it decides.
 void ExpectPlans(const PlacementJob& job, const RouteOrder& expected, bool search_alone) {
   const Route route = PlanShortestRoute(job);
   EXPECT_EQ(route.Order, expected);
@@ -146,6 +148,12 @@ void ExpectPlans(const PlacementJob& job, const RouteOrder& expected, bool searc
     EXPECT_EQ(ProgrammeShortestRoute(units, job.Count()), expected) << "the programme in units";
   }
   EXPECT_EQ(SpotShortestRoute(LegsOf(job), job.Count()), expected) << "the spot programme";
+  const ElementPlaces places(LegsOf(job), job.Count());
+  const UnitLegs fine = ToUnitsWithin(places.Legs, places.Count, job.Count() + 1, route.PathLength);
+  const UnitTable table(fine, places.Count, HeldUnits);
+  if (const std::optional<RouteOrder> walked = WalkAlongTable(job, LegsOf(job), places, fine, table)) {
+    EXPECT_EQ(*walked, expected) << "the walk along the table in fine units";
+  }
 }
 
 void ExpectShortest(const PlacementJob& job) { ExpectPlans(job, BruteForce(job), true); }
@@ -373,6 +381,61 @@ TEST(CompletionTable, IsTheLeastRestWhereExactAndNeverAboveItElsewhere) {
           EXPECT_EQ(rest, least) << from << " " << set;
         else
           EXPECT_TRUE(rest <= least && rest + within >= least) << from << " " << set << ": " << rest << " for " << least;
+      }
+    }
+  }
+}
+
+// The table in units fine for the travel: the units put the sums up to the
+// travel given below 2^61 units, each leg rounded down and held at
+// HeldUnits; the table's rests are then the least sums of those units over
+// every order, held at HeldUnits, a lower bound on the least sum in mm
+// within a unit a leg, and the next point begins a least path.
+TEST(UnitTable, IsTheLeastRestInUnitsFineForTheTravel) {
+  const struct {
+    const char* name;
+    std::pair<double, double> base;
+    Places elements;
+    long double most;
+    int exponent;
+    bool exact;
+  } cases[] = {
+      {"tenths, exact: their binary fractions end above 2^-52", {5, 5},
+       {{15, 20.1}, {67.5, 20}, {120.3, 20}, {15, 55}, {67.5, 55.7}}, 300, 52, true},
+      {"tiny values and the field", {1.5e1, 1e-17}, {{7e-18, 1e-20}, {1e-17, 1.5e1}, {1.5e1, 7e-18}, {1e-20, 1e-17}, {3, 4}},
+       60, 55, false},
+      {"powers of two, exact", {0, 0}, {{0.5, 0}, {2, 0.25}, {0, 4}, {1, 1}}, 16, 56, true},
+      {"a far leg held", {0, 0}, {{1e300, 0}, {2, 0.25}, {0, 4}, {1, 1}}, 16, 56, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PlacementJob job = JobOf(c.base, c.elements);
+    const int count = job.Count();
+    const LegTable legs = LegsOf(job);
+    const UnitLegs units = ToUnitsWithin(legs, count, count + 1, c.most);
+    EXPECT_EQ(units.Exponent, c.exponent);
+    for (int i = 0; i <= count; ++i) {
+      for (int j = 0; j <= count; ++j) {
+        const long double scaled = std::ldexp(legs[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)], c.exponent);
+        const long double expected = std::min(std::floor(scaled), static_cast<long double>(HeldUnits));
+        EXPECT_EQ(static_cast<long double>(units.Units[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)]), expected);
+      }
+    }
+    const UnitTable table(units, count, HeldUnits);
+    EXPECT_EQ(table.Exact(), c.exact);
+    const long double held = std::ldexp(static_cast<long double>(HeldUnits), -c.exponent);
+    for (int from = 0; from <= count; ++from) {
+      for (std::uint32_t set = 0; set < (std::uint32_t{1} << count); ++set) {
+        if (from > 0 && (set & (std::uint32_t{1} << (from - 1)))) continue;
+        const long double least = std::min(held, LeastRest(units, from, set));
+        EXPECT_EQ(table.Rest(from, set), least) << from << " " << set;
+        if (set == 0) continue;
+        const int next = table.Next(from, set);
+        ASSERT_TRUE(next >= 1 && (set >> (next - 1) & 1)) << from << " " << set;
+        const long double through = std::ldexp(
+            static_cast<long double>(units.Units[static_cast<std::size_t>(from)][static_cast<std::size_t>(next)]),
+            -c.exponent) + table.Rest(next, set & ~(std::uint32_t{1} << (next - 1)));
+        EXPECT_EQ(std::min(held, through), least) << from << " " << set;
       }
     }
   }
