@@ -309,15 +309,27 @@ void CompletionTable::ChooseEntries() {
         entries_[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] =
             static_cast<std::uint32_t>(units[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] >> shift_);
   exact_ = legs_.LegsExact && legs_.SumsExact && window == 0;
+  // Besides the entries' window, the units themselves are rounded down by
+  // less than one each where they are not the legs.
+  shortfall_ = window + (legs_.LegsExact ? 0 : n + 1);
 }
 
-CompletionTable::CompletionTable(const UnitLegs& legs, int count)
+CompletionTable::CompletionTable(const UnitLegs& legs, int count, EntriesOnly)
     : count_(count), legs_(legs), unit_(std::ldexp(1.0L, -legs.Exponent)) {
   if (count_ < 1) {
     exact_ = legs_.LegsExact && legs_.SumsExact;
     return;
   }
   ChooseEntries();
+}
+
+long double CompletionTable::Shortfall(const UnitLegs& legs, int count) {
+  const CompletionTable entries(legs, count, EntriesOnly{});
+  return entries.exact_ ? 0 : entries.shortfall_ * entries.unit_;
+}
+
+CompletionTable::CompletionTable(const UnitLegs& legs, int count) : CompletionTable(legs, count, EntriesOnly{}) {
+  if (count_ < 1) return;
   // 16-bit entries where every sum of them fits (whole millimetres on the
   // field, for instance): half the memory and twice the lanes.
   std::uint64_t most = 0;

@@ -55,6 +55,11 @@ class CompletionTable {
  public:
   CompletionTable(const UnitLegs& legs, int count);
 
+  // How far below the least sum of the legs Rest() can be, at most, in mm
+  // (0 where it is exact), for the table of `legs` over places 1..count:
+  // worked out from the legs alone, before any table is made.
+  static long double Shortfall(const UnitLegs& legs, int count);
+
   // A lower bound on the least sum of the legs from `from` (0..count)
   // through every place of `set` (without `from`) to the base hole, in mm:
   // the least sum of the unit legs, rounded down where a long double cannot
@@ -85,6 +90,10 @@ class CompletionTable {
 
   __extension__ typedef __int128 Wide;
 
+  // The entries chosen, the table not made.
+  struct EntriesOnly {};
+  CompletionTable(const UnitLegs& legs, int count, EntriesOnly);
+
   std::uint32_t Entry(int from, std::uint32_t set) const;
   Wide Decode(std::uint64_t sum, int legs) const;
   Wide RestUnits(int from, std::uint32_t set) const;
@@ -102,6 +111,7 @@ class CompletionTable {
   int low_bits_ = 0;
   std::uint32_t offset_ = 0;
   bool exact_ = false;
+  long double shortfall_ = 0;  // in units
   std::array<std::array<std::uint32_t, RoutePoints>, RoutePoints> entries_{};
   bool narrow_ = false;  // 16-bit entries
   std::unique_ptr<Block> table_;

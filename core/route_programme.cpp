@@ -355,8 +355,22 @@ class UnitTable::Layers {
     std::size_t without[MaxElements];
     for (int m = 1; m < n_; ++m) {
       const auto width = static_cast<std::size_t>(n_ - m);
+      // The entries of the sets without a member lie all over the layer
+      // before: those of the set some sets ahead are fetched while this one
+      // is worked out.
+      constexpr int Ahead = 8;
+      Mask ahead = SetRanks::First(m);
+      for (int d = 0; d < Ahead && !ranks_.Done(ahead, m); ++d) ahead = SetRanks::After(ahead);
       std::size_t rank = 0;
       for (Mask set = SetRanks::First(m); !ranks_.Done(set, m); set = SetRanks::After(set), ++rank) {
+        if (!ranks_.Done(ahead, m)) {
+          int ahead_members[MaxElements];
+          std::size_t ahead_without[MaxElements];
+          ranks_.Members(ahead, ahead_members, ahead_without);
+          for (int t = 0; t < m; ++t)
+            __builtin_prefetch(&before[ahead_without[t] * (width + 1) + static_cast<std::size_t>(ahead_members[t] - t)]);
+          ahead = SetRanks::After(ahead);
+        }
         ranks_.Members(set, members, without);
         std::int64_t after[MaxElements];
         for (int t = 0; t < m; ++t)

@@ -38,6 +38,11 @@ constexpr std::int64_t TableEntriesPerSpotStep = 8;
 // 3 * count^2 * 2^count) it must take to be taken instead.
 constexpr std::int64_t MostSpotStates = std::int64_t{1} << 21;
 constexpr std::int64_t SpotAdvantage = 4;
+// A completion table whose rests can be short of the least sums by more
+// than this many steps of the travel's double tells few near travels apart:
+// its walk gives way to the table in fine units, whose rests are within a
+// few hundredths of a step.
+constexpr long double CoarseTableSteps = 65536;
 
 LegTable LegsOf(const PlacementJob& job) {
   LegTable legs{};
@@ -69,18 +74,31 @@ long double NearestNeighbourSum(const LegTable& legs, int count) {
   return sum + legs[static_cast<std::size_t>(at)][0];
 }
 
+// The step from a travel to the next double up (infinite from the largest).
+double TravelStep(long double sum) {
+  const double travel = TravelValue(sum);
+  return std::nextafter(travel, std::numeric_limits<double>::infinity()) - travel;
+}
+
+// The completion table, where its rests are near enough the least sums to
+// tell travels apart; the programme in units where they are exact; the walk
+// along the table in units fine for the travel; and the programme over the
+// spots or over the elements, exact for any legs.
 RouteOrder PlanWithTable(const PlacementJob& job, const LegTable& legs, const ElementPlaces& places,
                          const SpotProgrammeSize& spots) {
-  {
-    const UnitLegs units = ToUnits(places.Legs, places.Count, job.Count() + 1);
-    const CompletionTable table(units, places.Count);
-    if (const std::optional<RouteOrder> order = WalkAlongTable(job, legs, places, units, table)) return *order;
-  }  // the table is given back before the next
   const int n = job.Count();
+  const long double most = NearestNeighbourSum(legs, n);
+  {
+    const UnitLegs units = ToUnits(places.Legs, places.Count, n + 1);
+    if (CompletionTable::Shortfall(units, places.Count) <= CoarseTableSteps * TravelStep(most)) {
+      const CompletionTable table(units, places.Count);
+      if (const std::optional<RouteOrder> order = WalkAlongTable(job, legs, places, units, table)) return *order;
+    }
+  }  // the table is given back before the next
   const UnitLegs units = ToUnits(legs, n, n + 1);
   if (units.LegsExact && units.SumsExact) return ProgrammeShortestRoute(units, n);
   {
-    const UnitLegs fine = ToUnitsWithin(places.Legs, places.Count, n + 1, NearestNeighbourSum(legs, n));
+    const UnitLegs fine = ToUnitsWithin(places.Legs, places.Count, n + 1, most);
     const UnitTable table(fine, places.Count, HeldUnits);
     if (const std::optional<RouteOrder> order = WalkAlongTable(job, legs, places, fine, table)) return *order;
   }
