@@ -326,7 +326,7 @@ class UnitTable::Layers {
   int NextOf(int j, Mask set) const {
     const int m = std::popcount(set);
     const auto w = static_cast<std::size_t>(j - std::popcount(set & ((Mask{1} << j) - 1)));
-    return next_[Layer(m) + ranks_.Rank(set) * static_cast<std::size_t>(n_ - m) + w];
+    return Next()[Layer(m) + ranks_.Rank(set) * static_cast<std::size_t>(n_ - m) + w];
   }
 
  private:
@@ -334,6 +334,7 @@ class UnitTable::Layers {
   static constexpr int Vectors = MaxElements / 4;
 
   std::size_t Layer(int m) const { return offsets_[static_cast<std::size_t>(m)]; }
+  std::uint8_t* Next() const { return next_->Data(); }
 
   static void Least(const Lane4 (&into)[MaxElements][Vectors], const int* members, const std::int64_t* after,
                     int m, Mask out, std::int64_t held, std::int64_t* least_out, std::uint8_t* next_out);
@@ -342,12 +343,17 @@ class UnitTable::Layers {
     offsets_.assign(static_cast<std::size_t>(n_) + 1, 0);
     for (int m = 0; m < n_; ++m)
       offsets_[static_cast<std::size_t>(m) + 1] = Layer(m) + ranks_.Sets(m) * static_cast<std::size_t>(n_ - m);
-    next_.assign(Layer(n_), 0);
+    // Every entry of the layers of one set or more is written before it is
+    // read: none is set at first.
+    next_ = std::make_unique<TableMemory>(Layer(n_));
     Lane4 into[MaxElements][Vectors] = {};  // lane j of into[k]: the leg from element j to element k
     for (int k = 0; k < n_; ++k)
       for (int j = 0; j < n_; ++j) into[k][j / 4][j % 4] = static_cast<std::int64_t>(Leg(j + 1, k + 1));
-    std::vector<std::int64_t> before(ranks_.Widest(false));
-    std::vector<std::int64_t> layer(before.size());
+    const std::size_t widest = ranks_.Widest(false);
+    TableMemory before_memory(widest * sizeof(std::int64_t));
+    TableMemory layer_memory(widest * sizeof(std::int64_t));
+    auto* before = reinterpret_cast<std::int64_t*>(before_memory.Data());
+    auto* layer = reinterpret_cast<std::int64_t*>(layer_memory.Data());
     const auto held = static_cast<std::int64_t>(held_);
     for (int j = 0; j < n_; ++j)
       before[static_cast<std::size_t>(j)] = std::min(held, static_cast<std::int64_t>(Leg(j + 1, 0)));
@@ -376,9 +382,9 @@ class UnitTable::Layers {
         for (int t = 0; t < m; ++t)
           after[t] = before[without[t] * (width + 1) + static_cast<std::size_t>(members[t] - t)];
         Least(into, members, after, m, ~set & ((Mask{1} << n_) - 1), held, &layer[rank * width],
-              &next_[Layer(m) + rank * width]);
+              &Next()[Layer(m) + rank * width]);
       }
-      before.swap(layer);
+      std::swap(before, layer);
     }
   }
 
@@ -387,7 +393,7 @@ class UnitTable::Layers {
   std::uint64_t held_;
   SetRanks ranks_;
   std::vector<std::size_t> offsets_;
-  std::vector<std::uint8_t> next_;
+  std::unique_ptr<TableMemory> next_;
 };
 
 // One set's row: for each element outside it (`out`), the least of the leg

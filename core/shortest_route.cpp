@@ -81,26 +81,25 @@ double TravelStep(long double sum) {
 }
 
 // The completion table, where its rests are near enough the least sums to
-// tell travels apart; the programme in units where they are exact; the walk
-// along the table in units fine for the travel; and the programme over the
-// spots or over the elements, exact for any legs.
+// tell travels apart; then the walk along the table in 64-bit units, exact
+// where the units are (the legs themselves, every sum a long double's), fine
+// for the travel otherwise; and the programme over the spots or over the
+// elements, exact for any legs.
 RouteOrder PlanWithTable(const PlacementJob& job, const LegTable& legs, const ElementPlaces& places,
                          const SpotProgrammeSize& spots) {
   const int n = job.Count();
   const long double most = NearestNeighbourSum(legs, n);
-  {
-    const UnitLegs units = ToUnits(places.Legs, places.Count, n + 1);
-    if (CompletionTable::Shortfall(units, places.Count) <= CoarseTableSteps * TravelStep(most)) {
-      const CompletionTable table(units, places.Count);
-      if (const std::optional<RouteOrder> order = WalkAlongTable(job, legs, places, units, table)) return *order;
-    }
+  const UnitLegs units = ToUnits(places.Legs, places.Count, n + 1);
+  if (CompletionTable::Shortfall(units, places.Count) <= CoarseTableSteps * TravelStep(most)) {
+    const CompletionTable table(units, places.Count);
+    if (const std::optional<RouteOrder> order = WalkAlongTable(job, legs, places, units, table)) return *order;
   }  // the table is given back before the next
-  const UnitLegs units = ToUnits(legs, n, n + 1);
-  if (units.LegsExact && units.SumsExact) return ProgrammeShortestRoute(units, n);
   {
-    const UnitLegs fine = ToUnitsWithin(places.Legs, places.Count, n + 1, most);
-    const UnitTable table(fine, places.Count, HeldUnits);
-    if (const std::optional<RouteOrder> order = WalkAlongTable(job, legs, places, fine, table)) return *order;
+    const bool exact = units.LegsExact && units.SumsExact;
+    const UnitLegs table_units = exact ? units : ToUnitsWithin(places.Legs, places.Count, n + 1, most);
+    const UnitTable table(table_units, places.Count,
+                          exact ? static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) : HeldUnits);
+    if (const std::optional<RouteOrder> order = WalkAlongTable(job, legs, places, table_units, table)) return *order;
   }
   const std::int64_t element_steps = 3 * std::int64_t{n} * n << n;
   if (spots.States <= MostSpotStates && spots.Steps * SpotAdvantage <= element_steps)

@@ -154,6 +154,12 @@ void ExpectPlans(const PlacementJob& job, const RouteOrder& expected, bool searc
   if (const std::optional<RouteOrder> walked = WalkAlongTable(job, LegsOf(job), places, fine, table)) {
     EXPECT_EQ(*walked, expected) << "the walk along the table in fine units";
   }
+  const UnitLegs place_units = ToUnits(places.Legs, places.Count, job.Count() + 1);
+  if (place_units.LegsExact && place_units.SumsExact) {
+    const UnitTable exact(place_units, places.Count, std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(WalkAlongTable(job, LegsOf(job), places, place_units, exact), std::optional<RouteOrder>(expected))
+        << "the walk along the table in exact units";
+  }
 }
 
 void ExpectShortest(const PlacementJob& job) { ExpectPlans(job, BruteForce(job), true); }
