@@ -21,7 +21,6 @@ namespace pcb {
 
 namespace {
 
-
 // Places up to this many have a table faster to make than most searches.
 constexpr int SmallTable = 15;
 // The search may spend a unit of work (a bound, some 100 ns) per this many
