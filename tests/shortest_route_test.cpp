@@ -154,6 +154,16 @@ void ExpectPlans(const PlacementJob& job, const RouteOrder& expected, bool searc
   if (const std::optional<RouteOrder> walked = WalkAlongTable(job, LegsOf(job), places, fine, table)) {
     EXPECT_EQ(*walked, expected) << "the walk along the table in fine units";
   }
+  // Tables in units far coarser than the travel's steps: the walk's search
+  // decides, where its work is enough.
+  for (const int coarser : {30, 50}) {
+    const UnitLegs coarse =
+        ToUnitsWithin(places.Legs, places.Count, job.Count() + 1, std::ldexp(route.PathLength, coarser));
+    const UnitTable coarse_table(coarse, places.Count, HeldUnits);
+    if (const std::optional<RouteOrder> walked = WalkAlongTable(job, LegsOf(job), places, coarse, coarse_table)) {
+      EXPECT_EQ(*walked, expected) << "the walk along the table in units 2^" << coarser << " times coarser";
+    }
+  }
   const UnitLegs place_units = ToUnits(places.Legs, places.Count, job.Count() + 1);
   if (place_units.LegsExact && place_units.SumsExact) {
     const UnitTable exact(place_units, places.Count, std::numeric_limits<std::int64_t>::max());
@@ -205,6 +215,10 @@ TEST(PlanShortestRoute, EqualsEveryOrderTriedOnHandMadeJobs) {
        {{0.002, 15.3}, {125.5, 0.002}, {0.002, 15.3}, {0.002, 125.5}, {125.5, 0.002}, {0.002, 15.3}}},
       {"far magnitudes on coincident spots", {125.5, 15.3},
        {{-1e154, 0.002}, {1e154, -1e154}, {-1e154, 0.002}, {125.5, 1e154}, {1e154, -1e154}, {125.5, 1e154}}},
+      {"near places that a search along a coarse table decides, meeting beginnings again", {50, 0.1},
+       {{75.2, 25.2}, {75.2, 0}, {25.2, 0}, {50.2, 0}, {25, 75.1}, {0.2, 0.2}, {0.2, 0.1}}},
+      {"sums on the edge of the travel's rounding: the exact largest sum so far decides", {0x1.0000000000001p+0, 0x1.ffffffffffffep-1},
+       {{0x1.ffffffffffffep-1, 3}, {0x1.0000000000002p+53, 0x1p-60}, {4, 0x1p+53}, {0x1p+52, 0x1p+52}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
