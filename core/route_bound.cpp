@@ -188,7 +188,12 @@ UnitLegs ToUnitsWithin(const LegTable& legs, int count, int route_legs, long dou
   return units;
 }
 
-TableMemory::TableMemory(std::size_t bytes) {
+// Room for the table, in pages the system may make large (2 MiB) when it
+// has them: a large table is read all over, and large pages are made
+// faster.  On Linux a large table is mapped on its own, so that it gets
+// fresh pages whatever the heap holds, and given back when the table goes;
+// a small one is had as any other memory.
+CompletionTable::Block::Block(std::size_t bytes) {
   constexpr std::size_t Large = std::size_t{2} << 20;
 #if defined(__linux__)
   if (bytes >= Large) {
@@ -210,7 +215,7 @@ TableMemory::TableMemory(std::size_t bytes) {
   data_ = owned_.get();
 }
 
-TableMemory::~TableMemory() {
+CompletionTable::Block::~Block() {
 #if defined(__linux__)
   if (mapping_) munmap(mapping_, size_);
 #endif
@@ -337,7 +342,7 @@ CompletionTable::CompletionTable(const UnitLegs& legs, int count) : CompletionTa
   }
   narrow_ = most + widest <= std::numeric_limits<std::uint16_t>::max();
   const std::size_t size = static_cast<std::size_t>(count_) << (count_ - 1);
-  table_ = std::make_unique<TableMemory>(size * (narrow_ ? 2 : 4));
+  table_ = std::make_unique<Block>(size * (narrow_ ? 2 : 4));
   if (narrow_)
     FillTable(entries_, count_, reinterpret_cast<std::uint16_t*>(table_->Data()));
   else

@@ -40,26 +40,6 @@ UnitLegs ToUnits(const LegTable& legs, int count, int route_legs);
 inline constexpr std::uint64_t HeldUnits = (std::uint64_t{1} << 62) - 1;
 UnitLegs ToUnitsWithin(const LegTable& legs, int count, int route_legs, long double most);
 
-// Memory of its own for a large table, in pages the system may make large
-// (2 MiB) when it has them: a large table is read all over, and large pages
-// are made faster.  On Linux a large block is mapped on its own, so that it
-// gets fresh pages whatever the heap holds, and given back when it goes; a
-// small one is had as any other memory.  Its bytes are not set.
-class TableMemory {
- public:
-  explicit TableMemory(std::size_t bytes);
-  ~TableMemory();
-  TableMemory(const TableMemory&) = delete;
-  TableMemory& operator=(const TableMemory&) = delete;
-  unsigned char* Data() const { return data_; }
-
- private:
-  unsigned char* mapping_ = nullptr;  // mapped on its own, size_ bytes
-  std::size_t size_ = 0;
-  std::unique_ptr<unsigned char[]> owned_;
-  unsigned char* data_ = nullptr;
-};
-
 // Held and Karp's table over places 1..count (bit p-1 for place p) and the
 // base hole, place 0: for every place and set of places without it, the
 // least sum of the unit legs of a path from the place through the set to the
@@ -92,6 +72,22 @@ class CompletionTable {
   bool Exact() const { return exact_; }
 
  private:
+  // Memory of its own for the table.
+  class Block {
+   public:
+    explicit Block(std::size_t bytes);
+    ~Block();
+    Block(const Block&) = delete;
+    Block& operator=(const Block&) = delete;
+    unsigned char* Data() const { return data_; }
+
+   private:
+    unsigned char* mapping_ = nullptr;  // mapped on its own, size_ bytes
+    std::size_t size_ = 0;
+    std::unique_ptr<unsigned char[]> owned_;
+    unsigned char* data_ = nullptr;
+  };
+
   __extension__ typedef __int128 Wide;
 
   // The entries chosen, the table not made.
@@ -118,7 +114,7 @@ class CompletionTable {
   long double shortfall_ = 0;  // in units
   std::array<std::array<std::uint32_t, RoutePoints>, RoutePoints> entries_{};
   bool narrow_ = false;  // 16-bit entries
-  std::unique_ptr<TableMemory> table_;
+  std::unique_ptr<Block> table_;
 };
 
 }  // namespace pcb

@@ -334,7 +334,7 @@ class UnitTable::Layers {
   static constexpr int Vectors = MaxElements / 4;
 
   std::size_t Layer(int m) const { return offsets_[static_cast<std::size_t>(m)]; }
-  std::uint8_t* Next() const { return next_->Data(); }
+  std::uint8_t* Next() const { return next_.get(); }
 
   static void Least(const Lane4 (&into)[MaxElements][Vectors], const int* members, const std::int64_t* after,
                     int m, Mask out, std::int64_t held, std::int64_t* least_out, std::uint8_t* next_out);
@@ -345,15 +345,15 @@ class UnitTable::Layers {
       offsets_[static_cast<std::size_t>(m) + 1] = Layer(m) + ranks_.Sets(m) * static_cast<std::size_t>(n_ - m);
     // Every entry of the layers of one set or more is written before it is
     // read: none is set at first.
-    next_ = std::make_unique<TableMemory>(Layer(n_));
+    next_ = std::make_unique_for_overwrite<std::uint8_t[]>(Layer(n_));
     Lane4 into[MaxElements][Vectors] = {};  // lane j of into[k]: the leg from element j to element k
     for (int k = 0; k < n_; ++k)
       for (int j = 0; j < n_; ++j) into[k][j / 4][j % 4] = static_cast<std::int64_t>(Leg(j + 1, k + 1));
     const std::size_t widest = ranks_.Widest(false);
-    TableMemory before_memory(widest * sizeof(std::int64_t));
-    TableMemory layer_memory(widest * sizeof(std::int64_t));
-    auto* before = reinterpret_cast<std::int64_t*>(before_memory.Data());
-    auto* layer = reinterpret_cast<std::int64_t*>(layer_memory.Data());
+    const auto before_memory = std::make_unique_for_overwrite<std::int64_t[]>(widest);
+    const auto layer_memory = std::make_unique_for_overwrite<std::int64_t[]>(widest);
+    std::int64_t* before = before_memory.get();
+    std::int64_t* layer = layer_memory.get();
     const auto held = static_cast<std::int64_t>(held_);
     for (int j = 0; j < n_; ++j)
       before[static_cast<std::size_t>(j)] = std::min(held, static_cast<std::int64_t>(Leg(j + 1, 0)));
@@ -393,7 +393,7 @@ class UnitTable::Layers {
   std::uint64_t held_;
   SetRanks ranks_;
   std::vector<std::size_t> offsets_;
-  std::unique_ptr<TableMemory> next_;
+  std::unique_ptr<std::uint8_t[]> next_;
 };
 
 // One set's row: for each element outside it (`out`), the least of the leg
