@@ -385,6 +385,8 @@ TEST(CompletionTable, IsTheLeastRestWhereExactAndNeverAboveItElsewhere) {
     EXPECT_EQ(units.LegsExact && units.SumsExact, c.exact_units);
     const CompletionTable table(units, count);
     EXPECT_EQ(table.Exact(), c.exact);
+    const long double shortfall = CompletionTable::Shortfall(units, count);
+    EXPECT_EQ(shortfall == 0, c.exact);
     // Where not exact, a table is short of the least by less than a part in
     // 2^31 of the longest route per leg: the entries keep 32 bits.
     long double longest = 0;
@@ -401,6 +403,7 @@ TEST(CompletionTable, IsTheLeastRestWhereExactAndNeverAboveItElsewhere) {
           EXPECT_EQ(rest, least) << from << " " << set;
         else
           EXPECT_TRUE(rest <= least && rest + within >= least) << from << " " << set << ": " << rest << " for " << least;
+        EXPECT_GE(rest + shortfall, least) << from << " " << set;
       }
     }
   }
