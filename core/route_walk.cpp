@@ -45,8 +45,8 @@ template <class Table>
 class TableWalk {
  public:
   TableWalk(const PlacementJob& job, const LegTable& legs, const ElementPlaces& places, const UnitLegs& units,
-            const Table& table)
-      : count_(job.Count()), legs_(legs), places_(places), units_(units), table_(table), work_(SearchWork(places.Count)) {}
+            const Table& table, std::int64_t work)
+      : count_(job.Count()), legs_(legs), places_(places), units_(units), table_(table), work_(work) {}
 
   std::optional<RouteOrder> Plan() {
     Mask left = count_ == 0 ? 0 : static_cast<Mask>((Mask{1} << count_) - 1);
@@ -96,12 +96,6 @@ class TableWalk {
   }
 
  private:
-  // Nodes the search may visit (some 100 ns each): about a tenth of the
-  // time the table took.
-  static std::int64_t SearchWork(int places) {
-    return 4096 + ((static_cast<std::int64_t>(places) << places) >> 8);
-  }
-
   long double Leg(int i, int j) const { return legs_[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)]; }
 
   // A lower bound on the travel of the orders that go on from `current`
@@ -242,14 +236,14 @@ std::uint32_t ElementPlaces::Left(std::uint32_t left, int at) const {
 
 template <class Table>
 std::optional<RouteOrder> WalkAlongTable(const PlacementJob& job, const LegTable& legs, const ElementPlaces& places,
-                                         const UnitLegs& units, const Table& table) {
-  TableWalk<Table> walk(job, legs, places, units, table);
+                                         const UnitLegs& units, const Table& table, std::int64_t work) {
+  TableWalk<Table> walk(job, legs, places, units, table, work);
   return walk.Plan();
 }
 
 template std::optional<RouteOrder> WalkAlongTable(const PlacementJob&, const LegTable&, const ElementPlaces&,
-                                                  const UnitLegs&, const CompletionTable&);
+                                                  const UnitLegs&, const CompletionTable&, std::int64_t);
 template std::optional<RouteOrder> WalkAlongTable(const PlacementJob&, const LegTable&, const ElementPlaces&,
-                                                  const UnitLegs&, const UnitTable&);
+                                                  const UnitLegs&, const UnitTable&, std::int64_t);
 
 }  // namespace pcb

@@ -37,10 +37,11 @@ struct ElementPlaces {
 // and the walk along the table an order that reaches a travel: a beginning
 // is left when its bound (less what rounding can take off the additions to
 // come) is above the least travel, taken when its walk reaches it; when
-// neither, a search along the table's bounds decides, within some 4096 +
-// places * 2^places / 256 nodes.  Nothing when that is not enough.
+// neither, a search along the table's bounds decides, visiting at most
+// `work` nodes (some 0.5 us each).  Nothing when that is not enough.
 template <class Table>
 std::optional<RouteOrder> WalkAlongTable(const PlacementJob& job, const LegTable& legs,
-                                         const ElementPlaces& places, const UnitLegs& units, const Table& table);
+                                         const ElementPlaces& places, const UnitLegs& units, const Table& table,
+                                         std::int64_t work);
 
 }  // namespace pcb

@@ -37,10 +37,21 @@ constexpr std::int64_t TableEntriesPerSpotStep = 8;
 // 3 * count^2 * 2^count) it must take to be taken instead.
 constexpr std::int64_t MostSpotStates = std::int64_t{1} << 21;
 constexpr std::int64_t SpotAdvantage = 4;
+// The nodes the walk's search may visit (some 0.5 us each) along a table of
+// `places` places: 4096 and one per this many of the table's entries; along
+// the completion table a few times fewer than along the table in units,
+// which follows where it runs out and is the last table to decide.
+constexpr int TableEntriesPerWalkNode = 512;
+constexpr int UnitTableEntriesPerWalkNode = 128;
+std::int64_t WalkWork(int places, int entries_per_node) {
+  return 4096 + (places == 0 ? 0 : (std::int64_t{places} << (places - 1)) / entries_per_node);
+}
 // A completion table whose rests can be short of the least sums by more
-// than this many steps of the travel's double tells few near travels apart:
-// its walk gives way to the table in fine units, whose rests are within a
-// few hundredths of a step.
+// than this many steps of the travel's double tells few near travels apart,
+// and one whose rests can be short by more than a leg between two places
+// cannot tell those places apart, so that its search meets ties without end:
+// either gives way to the table in fine units, whose rests are within a few
+// hundredths of a step.
 constexpr long double CoarseTableSteps = 65536;
 
 LegTable LegsOf(const PlacementJob& job) {
@@ -73,6 +84,18 @@ long double NearestNeighbourSum(const LegTable& legs, int count) {
   return sum + legs[static_cast<std::size_t>(at)][0];
 }
 
+// The shortest leg between two of the places 0..count that is not 0;
+// infinity for none.
+long double ShortestLeg(const LegTable& legs, int count) {
+  long double shortest = std::numeric_limits<long double>::infinity();
+  for (int p = 0; p <= count; ++p)
+    for (int q = 0; q <= count; ++q) {
+      const long double leg = legs[static_cast<std::size_t>(p)][static_cast<std::size_t>(q)];
+      if (leg > 0) shortest = std::min(shortest, leg);
+    }
+  return shortest;
+}
+
 // The step from a travel to the next double up (infinite from the largest).
 double TravelStep(long double sum) {
   const double travel = TravelValue(sum);
@@ -89,16 +112,21 @@ RouteOrder PlanWithTable(const PlacementJob& job, const LegTable& legs, const El
   const int n = job.Count();
   const long double most = NearestNeighbourSum(legs, n);
   const UnitLegs units = ToUnits(places.Legs, places.Count, n + 1);
-  if (CompletionTable::Shortfall(units, places.Count) <= CoarseTableSteps * TravelStep(most)) {
+  const long double shortfall = CompletionTable::Shortfall(units, places.Count);
+  if (shortfall <= CoarseTableSteps * TravelStep(most) && shortfall < ShortestLeg(places.Legs, places.Count)) {
     const CompletionTable table(units, places.Count);
-    if (const std::optional<RouteOrder> order = WalkAlongTable(job, legs, places, units, table)) return *order;
+    if (const std::optional<RouteOrder> order =
+            WalkAlongTable(job, legs, places, units, table, WalkWork(places.Count, TableEntriesPerWalkNode)))
+      return *order;
   }  // the table is given back before the next
   {
     const bool exact = units.LegsExact && units.SumsExact;
     const UnitLegs table_units = exact ? units : ToUnitsWithin(places.Legs, places.Count, n + 1, most);
     const UnitTable table(table_units, places.Count,
                           exact ? static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) : HeldUnits);
-    if (const std::optional<RouteOrder> order = WalkAlongTable(job, legs, places, table_units, table)) return *order;
+    if (const std::optional<RouteOrder> order = WalkAlongTable(job, legs, places, table_units, table,
+                                                               WalkWork(places.Count, UnitTableEntriesPerWalkNode)))
+      return *order;
   }
   const std::int64_t element_steps = 3 * std::int64_t{n} * n << n;
   if (spots.States <= MostSpotStates && spots.Steps * SpotAdvantage <= element_steps)

@@ -129,6 +129,9 @@ RouteOrder PlainProgramme(const PlacementJob& job) {
 // `search_alone`, for jobs small enough for it), the long double programme,
 // the programme in units where they are exact, the spot programme, and the
 // walk along the table in units fine for the travel where it decides.
+// The nodes the walk's search may visit in the tests.
+constexpr std::int64_t WalkWork = 1 << 14;
+
 void ExpectPlans(const PlacementJob& job, const RouteOrder& expected, bool search_alone) {
   const Route route = PlanShortestRoute(job);
   EXPECT_EQ(route.Order, expected);
@@ -151,7 +154,7 @@ void ExpectPlans(const PlacementJob& job, const RouteOrder& expected, bool searc
   const ElementPlaces places(LegsOf(job), job.Count());
   const UnitLegs fine = ToUnitsWithin(places.Legs, places.Count, job.Count() + 1, route.PathLength);
   const UnitTable table(fine, places.Count, HeldUnits);
-  if (const std::optional<RouteOrder> walked = WalkAlongTable(job, LegsOf(job), places, fine, table)) {
+  if (const std::optional<RouteOrder> walked = WalkAlongTable(job, LegsOf(job), places, fine, table, WalkWork)) {
     EXPECT_EQ(*walked, expected) << "the walk along the table in fine units";
   }
   // Tables in units far coarser than the travel's steps: the walk's search
@@ -160,14 +163,14 @@ void ExpectPlans(const PlacementJob& job, const RouteOrder& expected, bool searc
     const UnitLegs coarse =
         ToUnitsWithin(places.Legs, places.Count, job.Count() + 1, std::ldexp(route.PathLength, coarser));
     const UnitTable coarse_table(coarse, places.Count, HeldUnits);
-    if (const std::optional<RouteOrder> walked = WalkAlongTable(job, LegsOf(job), places, coarse, coarse_table)) {
+    if (const std::optional<RouteOrder> walked = WalkAlongTable(job, LegsOf(job), places, coarse, coarse_table, WalkWork)) {
       EXPECT_EQ(*walked, expected) << "the walk along the table in units 2^" << coarser << " times coarser";
     }
   }
   const UnitLegs place_units = ToUnits(places.Legs, places.Count, job.Count() + 1);
   if (place_units.LegsExact && place_units.SumsExact) {
     const UnitTable exact(place_units, places.Count, std::numeric_limits<std::int64_t>::max());
-    EXPECT_EQ(WalkAlongTable(job, LegsOf(job), places, place_units, exact), std::optional<RouteOrder>(expected))
+    EXPECT_EQ(WalkAlongTable(job, LegsOf(job), places, place_units, exact, WalkWork), std::optional<RouteOrder>(expected))
         << "the walk along the table in exact units";
   }
 }
