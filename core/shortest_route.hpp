@@ -19,9 +19,10 @@ namespace pcb {
 // on few spots, an exact programme over the visits of the spots at once;
 // otherwise a depth-first search first, for a fraction of the time the job's
 // completion table takes, then the table (exact for places in whole
-// millimetres or typed to one decimal on the field), and where the table
-// cannot decide, an exact programme over the spots' visits or over (set,
-// last element), whichever is smaller.
+// millimetres or typed to one decimal on the field), where it cannot decide
+// or would be too coarse the table in 64-bit units (fine for the travel),
+// and where neither can, an exact programme over the spots' visits or over
+// (set, last element), whichever is smaller.
 Route PlanShortestRoute(const PlacementJob& job);
 
 // PlanShortestRoute with a given amount of work for the depth-first search
