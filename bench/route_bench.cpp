@@ -1,7 +1,7 @@
 // Speed of the route planners on fixed-seed jobs: Google Benchmark's timings,
 // with --report a table of times and travels by job size, with --families the
-// hard families of jobs beside a plain Held and Karp programme, and with
-// --jobs the slowest job of each family written as a run's typed answers.
+// hard families of jobs beside a plain Held and Karp programme, the slowest
+// job of each family written as a run's typed answers.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "greedy_route.hpp"
+#include "job.hpp"
 #include "route_order.hpp"
 #include "shortest_route.hpp"
 #include "table_travel.hpp"
@@ -274,21 +275,100 @@ std::vector<PlacementJob> FamilyJobs(const Family& family, bool tenths, int jobs
   return result;
 }
 
+// The spot families: 20 elements on two to five coincident spots (at least
+// one element on each), the base hole on one of them or apart, of the kinds
+// where the legs have no decimal structure of the completion table's size:
+// spots to three and to four decimals on the field with a coordinate small
+// next to the others, spots of tiny values typed in exponent form, and spots
+// of far magnitudes (as brel's corrections take them); and, apart, elements
+// of tiny values among field values to one and four decimals, and elements
+// of binary fractions of every scale.
+struct SpotFamily {
+  const char* Name;
+  const char* Places;
+  bool Spots;                                   // on coincident spots, else each apart
+  std::function<double(std::mt19937&)> Place;  // a coordinate
+};
+
+// A value of `values` at random.
+double Pick(std::mt19937& random, std::initializer_list<double> values) {
+  return values.begin()[random() % values.size()];
+}
+
+const std::vector<SpotFamily>& SpotFamilies() {
+  static const std::vector<SpotFamily> families = {
+      {"coincident spots", "3 decimals", true,
+       [](std::mt19937& r) {
+         return Below(r, 3) == 0 ? Below(r, 10) / 1000.0 : Pick(r, {0.002, 125.5, 15.3, Below(r, 250001) / 1000.0});
+       }},
+      {"coincident spots", "4 decimals", true,
+       [](std::mt19937& r) {
+         return Below(r, 3) == 0 ? Below(r, 10) / 10000.0
+                                 : Pick(r, {0.0001, 249.9999, 15, Below(r, 2500001) / 10000.0});
+       }},
+      {"spots of tiny values", "1e-17", true,
+       [](std::mt19937& r) { return Pick(r, {1e-17, 7e-18, 1e-20, 1.5e1, 3e-17, Below(r, 2501) / 10.0}); }},
+      {"spots of far magnitudes", "1e154", true,
+       [](std::mt19937& r) { return Pick(r, {1e154, -1e154, 0.002, 125.5, 15.3, Below(r, 250001) / 1000.0}); }},
+      {"tiny values apart", "1e-17", false,
+       [](std::mt19937& r) {
+         return Below(r, 2) == 0 ? Below(r, 25) * 1e-17 : Below(r, 2501) / 10.0 + Below(r, 3) * 0.0001;
+       }},
+      {"binary fractions apart", "any scale", false,
+       [](std::mt19937& r) { return std::ldexp(static_cast<double>(Below(r, 1 << 20)), -Below(r, 60)); }},
+  };
+  return families;
+}
+
+std::vector<PlacementJob> SpotFamilyJobs(const SpotFamily& family, int jobs) {
+  std::mt19937 random(4711u + static_cast<unsigned>(std::strlen(family.Name)) * 7919u +
+                      static_cast<unsigned>(std::strlen(family.Places)));
+  std::vector<PlacementJob> result;
+  for (int j = 0; j < jobs; ++j) {
+    PlacementJob job;
+    job.ElementCount = 20;
+    std::vector<std::pair<double, double>> spots(static_cast<std::size_t>(2 + Below(random, 4)));
+    for (auto& spot : spots) spot = {family.Place(random), family.Place(random)};
+    for (int e = 1; e <= 20; ++e) {
+      const auto spot = spots[static_cast<std::size_t>(e <= static_cast<int>(spots.size())
+                                                            ? e - 1
+                                                            : Below(random, static_cast<int>(spots.size())))];
+      job.Elements[e].X = family.Spots ? spot.first : family.Place(random);
+      job.Elements[e].Y = family.Spots ? spot.second : family.Place(random);
+    }
+    std::shuffle(job.Elements.begin() + 1, job.Elements.begin() + 21, random);
+    const bool on_spot = family.Spots && Below(random, 3) == 0;
+    job.BaseHole().X = on_spot ? spots[0].first : family.Place(random);
+    job.BaseHole().Y = on_spot ? spots[0].second : family.Place(random);
+    result.push_back(job);
+  }
+  return result;
+}
+
 // A plain Held and Karp programme for comparison: in floats, for every
 // element and set of the others, the least sum of a path from the element
 // through the set to the base hole, each set's row of elements relaxed at
 // once (the compiler vectorises the loop over the row); the least travel
-// from them, and no more.  Some 40 MiB at 20 elements.
+// from them, and no more.  The legs are scaled by a power of two into the
+// floats' range, and the travel back.  Some 40 MiB at 20 elements.
 double PlainHeldKarp(const PlacementJob& job) {
   const int n = job.Count();
   constexpr int Row = 24;
+  long double largest = 0;
+  for (int i = 0; i <= n; ++i)
+    for (int j = 0; j <= n; ++j)
+      largest = std::max(largest, pcb::LegLength(job.Elements[static_cast<std::size_t>(i)],
+                                                 job.Elements[static_cast<std::size_t>(j)]));
+  const int scale = largest > 0 ? -std::ilogb(largest) : 0;
+  const auto leg = [&](const pcb::Element& from, const pcb::Element& to) {
+    return static_cast<float>(std::ldexp(pcb::LegLength(from, to), scale));
+  };
   float into[20][Row] = {};  // into[k][j]: the leg from element j to element k
   float home[Row] = {};
   for (int j = 0; j < n; ++j) {
-    home[j] = static_cast<float>(pcb::LegLength(job.Elements[static_cast<std::size_t>(j + 1)], job.BaseHole()));
+    home[j] = leg(job.Elements[static_cast<std::size_t>(j + 1)], job.BaseHole());
     for (int k = 0; k < n; ++k)
-      into[k][j] = static_cast<float>(pcb::LegLength(job.Elements[static_cast<std::size_t>(j + 1)],
-                                                     job.Elements[static_cast<std::size_t>(k + 1)]));
+      into[k][j] = leg(job.Elements[static_cast<std::size_t>(j + 1)], job.Elements[static_cast<std::size_t>(k + 1)]);
   }
   const std::uint32_t sets = std::uint32_t{1} << n;
   const std::size_t plane = std::size_t{1} << (n - 1);
@@ -311,9 +391,9 @@ double PlainHeldKarp(const PlacementJob& job) {
   }
   float travel = std::numeric_limits<float>::infinity();
   for (int j = 0; j < n; ++j)
-    travel = std::min(travel, static_cast<float>(pcb::LegLength(job.BaseHole(), job.Elements[static_cast<std::size_t>(j + 1)])) +
+    travel = std::min(travel, leg(job.BaseHole(), job.Elements[static_cast<std::size_t>(j + 1)]) +
                                   rest[at(j, (sets - 1) & ~(std::uint32_t{1} << j))]);
-  return travel;
+  return static_cast<double>(std::ldexp(static_cast<long double>(travel), -scale));
 }
 
 double Percentile(std::vector<double> times, double p) {
@@ -322,52 +402,78 @@ double Percentile(std::vector<double> times, double p) {
   return times[std::min(at, times.size() - 1)];
 }
 
+// A number in the shortest form that reads back as it (`12.5`, `1e-17`).
+std::string Shortest(double v) {
+  char text[32];
+  for (int digits = 1; digits <= 17; ++digits) {
+    std::snprintf(text, sizeof text, "%.*g", digits, v);
+    if (std::strtod(text, nullptr) == v) break;
+  }
+  return text;
+}
+
 // A job as a brel run's typed answers: the count, the base hole, X, Y, IC
-// code and key of every element, the correction answer 0 and two Enters.
+// code and key of every element, the correction answer 0 and two Enters.  An
+// element outside the field is typed at 0, 0 and moved there by a
+// correction (brel does not check a correction's X and Y).
 void WriteAnswers(const PlacementJob& job, const std::string& path) {
   std::ofstream out(path);
-  char line[64];
-  out << job.Count() << "\n";
-  std::snprintf(line, sizeof line, "%.1f %.1f\n", job.BaseHole().X, job.BaseHole().Y);
-  out << line;
+  out << job.Count() << "\n" << Shortest(job.BaseHole().X) << " " << Shortest(job.BaseHole().Y) << "\n";
+  const auto element = [&](int e, double x, double y) {
+    out << Shortest(x) << "\n" << Shortest(y) << "\n" << 100 + e << "\n0\n";
+  };
+  std::vector<int> corrections;
   for (int e = 1; e <= job.Count(); ++e) {
-    std::snprintf(line, sizeof line, "%.1f\n%.1f\n%d\n0\n", job.Elements[e].X, job.Elements[e].Y, 100 + e);
-    out << line;
+    const bool typed = pcb::InField(job.Elements[e].X) && pcb::InField(job.Elements[e].Y);
+    element(e, typed ? job.Elements[e].X : 0, typed ? job.Elements[e].Y : 0);
+    if (!typed) corrections.push_back(e);
+  }
+  for (const int e : corrections) {
+    out << "1\n" << e << "\n";
+    element(e, job.Elements[e].X, job.Elements[e].Y);
   }
   out << "0\n\n\n";
 }
 
-// One line per family: the planner's median, 99th percentile and slowest
-// time, and the plain programme's median and slowest on the same jobs; with
-// a directory, the slowest job of each family written there.
+// One line of the families' table for `jobs`: the planner's median, 99th
+// percentile and slowest time, and the plain programme's median and slowest
+// on the same jobs; with a directory, the slowest job written there as
+// `name`.txt.
+void ReportJobs(const char* family, const char* places, const std::vector<PlacementJob>& jobs,
+                const char* directory, std::string name) {
+  std::vector<double> times;
+  std::vector<double> plain;
+  for (const auto& job : jobs) {
+    pcb::Route route;
+    times.push_back(Milliseconds([&] { route = pcb::PlanShortestRoute(job); }));
+    double travel = 0;
+    plain.push_back(Milliseconds([&] { travel = PlainHeldKarp(job); }));
+    if (std::fabs(travel - route.PathLength) > 1e-5 * travel)
+      std::printf("the plain programme differs: %.17g against %.17g\n", travel, route.PathLength);
+  }
+  if (directory) {
+    const auto slowest = std::max_element(times.begin(), times.end()) - times.begin();
+    std::replace(name.begin(), name.end(), ' ', '-');
+    WriteAnswers(jobs[static_cast<std::size_t>(slowest)], std::string(directory) + "/" + name + ".txt");
+  }
+  std::printf("| %s | %s | %.2f | %.2f | %.2f | %.1f | %.1f |\n", family, places, Percentile(times, 0.5),
+              Percentile(times, 0.99), Percentile(times, 1), Percentile(plain, 0.5), Percentile(plain, 1));
+  std::fflush(stdout);
+}
+
+// One line per family, the hard families in whole millimetres and tenths,
+// then the spot families; with a directory, the slowest job of each family
+// written there.
 int ReportFamilies(int jobs_per_family, const char* directory) {
   std::printf("| family | places | shortest median ms | 99th %% ms | slowest ms | plain programme median ms | slowest ms |\n");
   std::printf("|---|---|---|---|---|---|---|\n");
-  for (const Family& family : Families()) {
-    for (const bool tenths : {false, true}) {
-      const auto jobs = FamilyJobs(family, tenths, jobs_per_family);
-      std::vector<double> times;
-      std::vector<double> plain;
-      for (const auto& job : jobs) {
-        pcb::Route route;
-        times.push_back(Milliseconds([&] { route = pcb::PlanShortestRoute(job); }));
-        double travel = 0;
-        plain.push_back(Milliseconds([&] { travel = PlainHeldKarp(job); }));
-        if (std::fabs(travel - route.PathLength) > 1e-5 * travel)
-          std::printf("the plain programme differs: %.17g against %.17g\n", travel, route.PathLength);
-      }
-      if (directory) {
-        const auto slowest = std::max_element(times.begin(), times.end()) - times.begin();
-        std::string name = std::string(family.Name) + (tenths ? "-tenths" : "-mm");
-        std::replace(name.begin(), name.end(), ' ', '-');
-        WriteAnswers(jobs[static_cast<std::size_t>(slowest)], std::string(directory) + "/" + name + ".txt");
-      }
-      std::printf("| %s | %s | %.2f | %.2f | %.2f | %.1f | %.1f |\n", family.Name, tenths ? "0.1 mm" : "1 mm",
-                  Percentile(times, 0.5), Percentile(times, 0.99), Percentile(times, 1),
-                  Percentile(plain, 0.5), Percentile(plain, 1));
-      std::fflush(stdout);
-    }
-  }
+  for (const Family& family : Families())
+    for (const bool tenths : {false, true})
+      ReportJobs(family.Name, tenths ? "0.1 mm" : "1 mm", FamilyJobs(family, tenths, jobs_per_family), directory,
+                 std::string(family.Name) + (tenths ? "-tenths" : "-mm"));
+  for (const SpotFamily& family : SpotFamilies())
+    ReportJobs(family.Name, family.Places, SpotFamilyJobs(family, jobs_per_family), directory,
+               std::string(family.Name) + "-" + family.Places);
   std::printf("peak resident memory of this run: %.1f MiB\n", PeakMiB());
   return 0;
 }

@@ -1,7 +1,8 @@
 // The shortest route against every order tried one by one and against a
 // plain Held and Karp programme, by every way of planning it; the completion
-// table; the hard jobs of ties, shared places and rounding with their exact
-// orders; the travel's arithmetic at the edges, and the comparison line.
+// table; the hard jobs of ties, shared places, coincident spots and rounding
+// with their exact orders; the travel's arithmetic at the edges, and the
+// comparison line.
 #include "shortest_route.hpp"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 #include "route_listing.hpp"
 #include "route_order.hpp"
 #include "route_programme.hpp"
+#include "route_spots.hpp"
+#include "route_walk.hpp"
 #include "table_travel.hpp"
 
 #include <algorithm>
@@ -129,7 +132,11 @@ RouteOrder PlainProgramme(const PlacementJob& job) {
 // Every way of planning gives `expected`: as the planner chooses, the table
 // at once, the table after the first tree, the search alone (when
 // `search_alone`, for jobs small enough for it), the long double programme,
-// and the programme in units where they are exact.
+// the programme in units where they are exact, the spot programme, and the
+// walk along the table in units fine for the travel where it decides.
+// The nodes the walk's search may visit in the tests.
+constexpr std::int64_t WalkWork = 1 << 14;
+
 void ExpectPlans(const PlacementJob& job, const RouteOrder& expected, bool search_alone) {
   const Route route = PlanShortestRoute(job);
   EXPECT_EQ(route.Order, expected);
@@ -147,6 +154,29 @@ void ExpectPlans(const PlacementJob& job, const RouteOrder& expected, bool searc
   const UnitLegs units = ToUnits(LegsOf(job), job.Count(), job.Count() + 1);
   if (units.LegsExact && units.SumsExact) {
     EXPECT_EQ(ProgrammeShortestRoute(units, job.Count()), expected) << "the programme in units";
+  }
+  EXPECT_EQ(SpotShortestRoute(LegsOf(job), job.Count()), expected) << "the spot programme";
+  const ElementPlaces places(LegsOf(job), job.Count());
+  const UnitLegs fine = ToUnitsWithin(places.Legs, places.Count, job.Count() + 1, route.PathLength);
+  const UnitTable table(fine, places.Count, HeldUnits);
+  if (const std::optional<RouteOrder> walked = WalkAlongTable(job, LegsOf(job), places, fine, table, WalkWork)) {
+    EXPECT_EQ(*walked, expected) << "the walk along the table in fine units";
+  }
+  // Tables in units far coarser than the travel's steps: the walk's search
+  // decides, where its work is enough.
+  for (const int coarser : {30, 50}) {
+    const UnitLegs coarse =
+        ToUnitsWithin(places.Legs, places.Count, job.Count() + 1, std::ldexp(route.PathLength, coarser));
+    const UnitTable coarse_table(coarse, places.Count, HeldUnits);
+    if (const std::optional<RouteOrder> walked = WalkAlongTable(job, LegsOf(job), places, coarse, coarse_table, WalkWork)) {
+      EXPECT_EQ(*walked, expected) << "the walk along the table in units 2^" << coarser << " times coarser";
+    }
+  }
+  const UnitLegs place_units = ToUnits(places.Legs, places.Count, job.Count() + 1);
+  if (place_units.LegsExact && place_units.SumsExact) {
+    const UnitTable exact(place_units, places.Count, std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(WalkAlongTable(job, LegsOf(job), places, place_units, exact, WalkWork), std::optional<RouteOrder>(expected))
+        << "the walk along the table in exact units";
   }
 }
 
@@ -186,6 +216,17 @@ TEST(PlanShortestRoute, EqualsEveryOrderTriedOnHandMadeJobs) {
       {"tiny and huge at once", {1e-300, 0}, {{1e-300, 1e300}, {0, 0}, {3e-301, 5}, {1e-300, 1e300}}},
       {"fractions in the corners: a beginning that the table's bounds decide", {1.6, 251.5},
        {{1.1, 1.7}, {251.7, 251.7}, {250.7, 251.8}, {251.4, 1.8}, {251.7, 0.4}, {1.4, 251.7}, {1.6, 0.3}}},
+      {"a spot left and come back to: shorter as the long double sums round", {0x1p0, 0x1p64 + 0x1p12},
+       {{0x1p-12, 1}, {3, 3}, {0x1p64 + 0x1p12, 0x1p-12}, {3, 3}}},
+      {"tiny values on the way and back", {0, 0}, {{1e-17, 0}, {15, 7e-18}, {1e-17, 0}, {15, 7e-18}, {1e-20, 0}}},
+      {"spots at the base hole among fine decimals", {0.002, 15.3},
+       {{0.002, 15.3}, {125.5, 0.002}, {0.002, 15.3}, {0.002, 125.5}, {125.5, 0.002}, {0.002, 15.3}}},
+      {"far magnitudes on coincident spots", {125.5, 15.3},
+       {{-1e154, 0.002}, {1e154, -1e154}, {-1e154, 0.002}, {125.5, 1e154}, {1e154, -1e154}, {125.5, 1e154}}},
+      {"near places that a search along a coarse table decides, meeting beginnings again", {50, 0.1},
+       {{75.2, 25.2}, {75.2, 0}, {25.2, 0}, {50.2, 0}, {25, 75.1}, {0.2, 0.2}, {0.2, 0.1}}},
+      {"sums on the edge of the travel's rounding: the exact largest sum so far decides", {0x1.0000000000001p+0, 0x1.ffffffffffffep-1},
+       {{0x1.ffffffffffffep-1, 3}, {0x1.0000000000002p+53, 0x1p-60}, {4, 0x1p+53}, {0x1p+52, 0x1p+52}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -243,6 +284,67 @@ TEST(PlanShortestRoute, EqualsThePlainProgrammeOnLargerJobsOfEveryKind) {
   }
 }
 
+// Jobs of 9 to 12 elements on two to five coincident spots, of the kinds
+// where the legs have no decimal structure of the table's size, against the
+// plain programme: spots to three and to four decimals with a coordinate
+// that is small next to the others, spots of tiny values in exponent form,
+// and spots of far magnitudes (as brel's corrections take them); the base
+// hole now on a spot, now apart.
+TEST(PlanShortestRoute, EqualsThePlainProgrammeOnCoincidentSpots) {
+  std::mt19937 random(2028);
+  const auto pick = [&](std::initializer_list<double> values) {
+    return values.begin()[random() % values.size()];
+  };
+  const struct {
+    const char* name;
+    std::function<double()> place;
+  } kinds[] = {
+      {"three decimals", [&] { return pick({0.002, 125.5, 15.3, 0.0, 249.999, 0.125}); }},
+      {"four decimals", [&] { return pick({0.0001, 0.001, 0.0002, 249.9999, 15.0, 0.0}); }},
+      {"tiny values", [&] { return pick({1e-17, 7e-18, 1e-20, 1.5e1, 0.0, 3e-17}); }},
+      {"far magnitudes", [&] { return pick({1e154, -1e154, 0.002, 125.5, 15.3, -0.0}); }},
+  };
+  for (const auto& kind : kinds) {
+    for (int round = 0; round < 6; ++round) {
+      const int count = 9 + round % 4;
+      Places spots(2 + static_cast<std::size_t>(round % 4));
+      for (auto& spot : spots) spot = {kind.place(), kind.place()};
+      Places elements;
+      for (int e = 0; e < count; ++e) elements.push_back(spots[random() % spots.size()]);
+      const std::pair<double, double> base =
+          round % 3 == 0 ? spots[0] : std::pair<double, double>{kind.place(), kind.place()};
+      const PlacementJob job = JobOf(base, elements);
+      SCOPED_TRACE(std::string(kind.name) + " " + std::to_string(round));
+      ExpectPlans(job, PlainProgramme(job), false);
+    }
+  }
+}
+
+// The spots of a job: the base hole's among them, elements on it included;
+// the states, the product of each spot's elements plus one times the spots.
+TEST(SpotProgrammeSizeOf, CountsTheSpotsAndTheirStates) {
+  const struct {
+    const char* name;
+    std::pair<double, double> base;
+    Places elements;
+    std::int64_t states;
+    std::int64_t steps;
+  } cases[] = {
+      {"no element", {0, 0}, {}, 1, 1},
+      {"every element apart", {0, 0}, {{1, 0}, {2, 0}, {3, 0}}, 8 * 4, 8 * 4 * 4},
+      {"two spots and the base hole's", {0, 0}, {{1, 1}, {0, 0}, {1, 1}, {2, 2}, {1, 1}}, 2 * 4 * 2 * 3, 2 * 4 * 2 * 3 * 3},
+      {"-0 and 0 on the base hole's spot, NaN counting as 0", {NAN, 5}, {{-0.0, 5}, {0, 5}, {1e-300, 5}}, 3 * 2 * 2,
+       3 * 2 * 2 * 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PlacementJob job = JobOf(c.base, c.elements);
+    const SpotProgrammeSize size = SpotProgrammeSizeOf(LegsOf(job), job.Count());
+    EXPECT_EQ(size.States, c.states);
+    EXPECT_EQ(size.Steps, c.steps);
+  }
+}
+
 // The least sum of the unit legs from `from` through every place of `set`
 // to the base hole, over every order of the set, in mm (units sum beyond 64
 // bits).
@@ -291,6 +393,8 @@ TEST(CompletionTable, IsTheLeastRestWhereExactAndNeverAboveItElsewhere) {
     EXPECT_EQ(units.LegsExact && units.SumsExact, c.exact_units);
     const CompletionTable table(units, count);
     EXPECT_EQ(table.Exact(), c.exact);
+    const long double shortfall = CompletionTable::Shortfall(units, count);
+    EXPECT_EQ(shortfall == 0, c.exact);
     // Where not exact, a table is short of the least by less than a part in
     // 2^31 of the longest route per leg: the entries keep 32 bits.
     long double longest = 0;
@@ -307,6 +411,62 @@ TEST(CompletionTable, IsTheLeastRestWhereExactAndNeverAboveItElsewhere) {
           EXPECT_EQ(rest, least) << from << " " << set;
         else
           EXPECT_TRUE(rest <= least && rest + within >= least) << from << " " << set << ": " << rest << " for " << least;
+        EXPECT_GE(rest + shortfall, least) << from << " " << set;
+      }
+    }
+  }
+}
+
+// The table in units fine for the travel: the units put the sums up to the
+// travel given below 2^61 units, each leg rounded down and held at
+// HeldUnits; the table's rests are then the least sums of those units over
+// every order, held at HeldUnits, a lower bound on the least sum in mm
+// within a unit a leg, and the next point begins a least path.
+TEST(UnitTable, IsTheLeastRestInUnitsFineForTheTravel) {
+  const struct {
+    const char* name;
+    std::pair<double, double> base;
+    Places elements;
+    long double most;
+    int exponent;
+    bool exact;
+  } cases[] = {
+      {"tenths, exact: their binary fractions end above 2^-52", {5, 5},
+       {{15, 20.1}, {67.5, 20}, {120.3, 20}, {15, 55}, {67.5, 55.7}}, 300, 52, true},
+      {"tiny values and the field", {1.5e1, 1e-17}, {{7e-18, 1e-20}, {1e-17, 1.5e1}, {1.5e1, 7e-18}, {1e-20, 1e-17}, {3, 4}},
+       60, 55, false},
+      {"powers of two, exact", {0, 0}, {{0.5, 0}, {2, 0.25}, {0, 4}, {1, 1}}, 16, 56, true},
+      {"a far leg held", {0, 0}, {{1e300, 0}, {2, 0.25}, {0, 4}, {1, 1}}, 16, 56, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PlacementJob job = JobOf(c.base, c.elements);
+    const int count = job.Count();
+    const LegTable legs = LegsOf(job);
+    const UnitLegs units = ToUnitsWithin(legs, count, count + 1, c.most);
+    EXPECT_EQ(units.Exponent, c.exponent);
+    for (int i = 0; i <= count; ++i) {
+      for (int j = 0; j <= count; ++j) {
+        const long double scaled = std::ldexp(legs[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)], c.exponent);
+        const long double expected = std::min(std::floor(scaled), static_cast<long double>(HeldUnits));
+        EXPECT_EQ(static_cast<long double>(units.Units[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)]), expected);
+      }
+    }
+    const UnitTable table(units, count, HeldUnits);
+    EXPECT_EQ(table.Exact(), c.exact);
+    const long double held = std::ldexp(static_cast<long double>(HeldUnits), -c.exponent);
+    for (int from = 0; from <= count; ++from) {
+      for (std::uint32_t set = 0; set < (std::uint32_t{1} << count); ++set) {
+        if (from > 0 && (set & (std::uint32_t{1} << (from - 1)))) continue;
+        const long double least = std::min(held, LeastRest(units, from, set));
+        EXPECT_EQ(table.Rest(from, set), least) << from << " " << set;
+        if (set == 0) continue;
+        const int next = table.Next(from, set);
+        ASSERT_TRUE(next >= 1 && (set >> (next - 1) & 1)) << from << " " << set;
+        const long double through = std::ldexp(
+            static_cast<long double>(units.Units[static_cast<std::size_t>(from)][static_cast<std::size_t>(next)]),
+            -c.exponent) + table.Rest(next, set & ~(std::uint32_t{1} << (next - 1)));
+        EXPECT_EQ(std::min(held, through), least) << from << " " << set;
       }
     }
   }
@@ -365,6 +525,70 @@ TEST(PlanShortestRoute, GivesHardJobsOfTwentyElementsTheirExactOrders) {
       EXPECT_EQ(route.Order, OrderOf(c.order));
       EXPECT_EQ(route.PathLength, c.travel);
     }
+  }
+}
+
+// The jobs of twenty elements on two to five coincident spots where the legs
+// have no decimal structure of the table's size and ties are heavy, with
+// their exact orders and travels (found by the long double programme over
+// elements): spots with a coordinate small next to the others, to three
+// decimals (and the same with two, one and none), the first of them cut to
+// 15 and 18 elements, to four decimals within the field, of tiny values in
+// exponent form, and of far magnitudes; the elements spot by spot, and one
+// spot after another in turn, where the order takes each spot's elements in
+// increasing order.
+TEST(PlanShortestRoute, GivesCoincidentSpotsTheirExactOrders) {
+  struct SpotJob {
+    const char* name;
+    std::pair<double, double> base;
+    Places spots;
+    std::vector<int> counts;  // the elements of each spot, spot by spot; empty: in turn
+    int elements;
+    std::vector<int> order;
+    double travel;
+  };
+  const Places three = {{0.002, 125.5}, {0.002, 15.3}, {125.5, 0.002}};
+  const Places four = {{0.001, 0.0002}, {249.9999, 0}, {15, 0.001}, {0, 0.001}, {0.0002, 0}};
+  const Places tiny = {{7e-18, 1e-20}, {1e-17, 1.5e1}, {1.5e1, 7e-18}, {1e-20, 1e-17}};
+  const Places far = {{-1e154, 0.002}, {125.5, 1e154}, {0.002, 15.3}, {1e154, -1e154}};
+  const std::vector<int> in_order = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
+  const auto first = [&](int n) { return std::vector<int>(in_order.begin(), in_order.begin() + n); };
+  const SpotJob cases[] = {
+      {"three decimals", {125.5, 15.3}, three, {10, 8, 2}, 20, in_order, 376.49400000000003},
+      {"two decimals", {125.5, 15.3}, {{0.02, 125.5}, {0.02, 15.3}, {125.5, 0.02}}, {10, 8, 2}, 20, in_order, 376.44},
+      {"one decimal", {125.5, 15.3}, {{0.2, 125.5}, {0.2, 15.3}, {125.5, 0.2}}, {10, 8, 2}, 20, in_order,
+       375.89999999999998},
+      {"none", {125.5, 15.3}, {{0, 125.5}, {0, 15.3}, {125.5, 0}}, {10, 8, 2}, 20, in_order, 376.5},
+      {"three decimals, 15 elements", {125.5, 15.3}, three, {10, 8, 2}, 15, first(15), 361.19600000000003},
+      {"three decimals, 18 elements", {125.5, 15.3}, three, {10, 8, 2}, 18, first(18), 361.19600000000003},
+      {"four decimals", {15, 0.0001}, four, {6, 5, 4, 4, 1}, 20,
+       {1, 2, 3, 4, 5, 6, 16, 17, 18, 19, 20, 12, 13, 14, 15, 7, 8, 9, 10, 11}, 500.00060000000002},
+      {"four decimals in turn", {15, 0.0001}, four, {}, 20,
+       {1, 4, 9, 14, 19, 5, 10, 15, 20, 6, 11, 16, 3, 8, 13, 18, 2, 7, 12, 17}, 500.00060000000002},
+      {"tiny values", {1.5e1, 1e-17}, tiny, {7, 6, 5, 2}, 20,
+       {1, 2, 3, 4, 5, 6, 7, 19, 20, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}, 45},
+      {"tiny values in turn", {1.5e1, 1e-17}, tiny, {}, 20,
+       {1, 4, 5, 8, 9, 12, 13, 16, 17, 20, 2, 6, 10, 14, 18, 3, 7, 11, 15, 19}, 45},
+      {"far magnitudes", {125.5, 15.3}, far, {6, 6, 5, 3}, 20, in_order, 5e154},
+      {"far magnitudes in turn", {125.5, 15.3}, far, {}, 20,
+       {1, 5, 9, 13, 17, 2, 6, 10, 14, 18, 3, 4, 8, 12, 16, 20, 7, 11, 15, 19}, 5e154},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Places elements;
+    for (std::size_t p = 0; p < c.spots.size(); ++p)
+      for (int k = 0; k < (c.counts.empty() ? 0 : c.counts[p]); ++k) elements.push_back(c.spots[p]);
+    for (std::size_t e = 0; c.counts.empty() && e < 20; ++e) elements.push_back(c.spots[e % c.spots.size()]);
+    elements.resize(static_cast<std::size_t>(c.elements));
+    const PlacementJob job = JobOf(c.base, elements);
+    EXPECT_EQ(TableTravel(job, OrderOf(c.order)), c.travel);
+    for (const std::int64_t work : {std::int64_t{-1}, std::int64_t{0}, std::int64_t{101}}) {
+      SCOPED_TRACE(work);
+      const Route route = work < 0 ? PlanShortestRoute(job) : PlanShortestRoute(job, work);
+      EXPECT_EQ(route.Order, OrderOf(c.order));
+      EXPECT_EQ(route.PathLength, c.travel);
+    }
+    EXPECT_EQ(SpotShortestRoute(LegsOf(job), job.Count()), OrderOf(c.order)) << "the spot programme";
   }
 }
 

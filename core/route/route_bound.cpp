@@ -163,6 +163,31 @@ UnitLegs ToUnits(const LegTable& legs, int count, int route_legs) {
   return units;
 }
 
+UnitLegs ToUnitsWithin(const LegTable& legs, int count, int route_legs, long double most) {
+  UnitLegs units;
+  long double largest = 0;
+  for (int i = 0; i <= count; ++i)
+    for (int j = 0; j <= count; ++j) largest = std::max(largest, legs[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)]);
+  if (largest == 0) return units;
+  if (!(most > 0 && most <= std::numeric_limits<long double>::max())) most = largest * route_legs;
+  units.Exponent = 60 - std::ilogb(most);  // most * 2^Exponent < 2^61
+  constexpr auto Held = static_cast<long double>(HeldUnits);
+  std::uint64_t widest = 0;
+  for (int i = 0; i <= count; ++i) {
+    for (int j = 0; j <= count; ++j) {
+      const long double scaled =
+          std::ldexp(legs[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)], units.Exponent);
+      const long double whole = scaled >= Held ? Held : std::floor(scaled);
+      units.LegsExact = units.LegsExact && whole == scaled;
+      const auto unit = static_cast<std::uint64_t>(whole);  // within 0..HeldUnits
+      units.Units[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] = unit;
+      widest = std::max(widest, unit);
+    }
+  }
+  units.SumsExact = static_cast<long double>(widest) * route_legs < 0x1p63L;
+  return units;
+}
+
 // Room for the table, in pages the system may make large (2 MiB) when it
 // has them: a large table is read all over, and large pages are made
 // faster.  On Linux a large table is mapped on its own, so that it gets
@@ -284,15 +309,27 @@ void CompletionTable::ChooseEntries() {
         entries_[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] =
             static_cast<std::uint32_t>(units[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] >> shift_);
   exact_ = legs_.LegsExact && legs_.SumsExact && window == 0;
+  // Besides the entries' window, the units themselves are rounded down by
+  // less than one each where they are not the legs.
+  shortfall_ = window + (legs_.LegsExact ? 0 : n + 1);
 }
 
-CompletionTable::CompletionTable(const UnitLegs& legs, int count)
+CompletionTable::CompletionTable(const UnitLegs& legs, int count, EntriesOnly)
     : count_(count), legs_(legs), unit_(std::ldexp(1.0L, -legs.Exponent)) {
   if (count_ < 1) {
     exact_ = legs_.LegsExact && legs_.SumsExact;
     return;
   }
   ChooseEntries();
+}
+
+long double CompletionTable::Shortfall(const UnitLegs& legs, int count) {
+  const CompletionTable entries(legs, count, EntriesOnly{});
+  return entries.exact_ ? 0 : entries.shortfall_ * entries.unit_;
+}
+
+CompletionTable::CompletionTable(const UnitLegs& legs, int count) : CompletionTable(legs, count, EntriesOnly{}) {
+  if (count_ < 1) return;
   // 16-bit entries where every sum of them fits (whole millimetres on the
   // field, for instance): half the memory and twice the lanes.
   std::uint64_t most = 0;

@@ -31,6 +31,16 @@ struct UnitLegs {
 // `legs` symmetric, finite and non-negative over the points 0..count.
 UnitLegs ToUnits(const LegTable& legs, int count, int route_legs);
 
+// The legs in units fine for the sums that matter, those up to `most` (a
+// travel some order reaches, say): the unit the power of two that puts
+// `most` below 2^61 units, each leg rounded down and held at HeldUnits
+// (LegsExact when none is changed), SumsExact when route_legs legs sum to
+// less than 2^63 units.  A sum of legs in such units, held at HeldUnits, is
+// a lower bound on their sum in mm, within a unit a leg; one held stands for
+// a sum above `most`.  `legs` as for ToUnits.
+inline constexpr std::uint64_t HeldUnits = (std::uint64_t{1} << 62) - 1;
+UnitLegs ToUnitsWithin(const LegTable& legs, int count, int route_legs, long double most);
+
 // Held and Karp's table over places 1..count (bit p-1 for place p) and the
 // base hole, place 0: for every place and set of places without it, the
 // least sum of the unit legs of a path from the place through the set to the
@@ -45,6 +55,11 @@ UnitLegs ToUnits(const LegTable& legs, int count, int route_legs);
 class CompletionTable {
  public:
   CompletionTable(const UnitLegs& legs, int count);
+
+  // How far below the least sum of the legs Rest() can be, at most, in mm
+  // (0 where it is exact), for the table of `legs` over places 1..count:
+  // worked out from the legs alone, before any table is made.
+  static long double Shortfall(const UnitLegs& legs, int count);
 
   // A lower bound on the least sum of the legs from `from` (0..count)
   // through every place of `set` (without `from`) to the base hole, in mm:
@@ -76,6 +91,10 @@ class CompletionTable {
 
   __extension__ typedef __int128 Wide;
 
+  // The entries chosen, the table not made.
+  struct EntriesOnly {};
+  CompletionTable(const UnitLegs& legs, int count, EntriesOnly);
+
   std::uint32_t Entry(int from, std::uint32_t set) const;
   Wide Decode(std::uint64_t sum, int legs) const;
   Wide RestUnits(int from, std::uint32_t set) const;
@@ -93,6 +112,7 @@ class CompletionTable {
   int low_bits_ = 0;
   std::uint32_t offset_ = 0;
   bool exact_ = false;
+  long double shortfall_ = 0;  // in units
   std::array<std::array<std::uint32_t, RoutePoints>, RoutePoints> entries_{};
   bool narrow_ = false;  // 16-bit entries
   std::unique_ptr<Block> table_;

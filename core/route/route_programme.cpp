@@ -11,9 +11,11 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "route_order.hpp"
+#include "route_rounding.hpp"
 #include "table_travel.hpp"
 
 namespace pcb {
@@ -100,49 +102,6 @@ class SetRanks {
   std::array<std::array<std::size_t, MaxElements + 1>, MaxElements + 1> c_{};
 };
 
-// The long double next to a positive one, up or down.  On the x87 format
-// (64 digits, the leading one kept) straight from its digits and exponent,
-// which is many times faster than the library's nextafter; other values and
-// formats through the library.
-long double Next(long double x, bool up) {
-  if constexpr (LDBL_MANT_DIG == 64 && KeptBytes == 10) {
-    constexpr std::uint64_t Leading = std::uint64_t{1} << 63;
-    std::uint64_t digits = 0;
-    std::uint16_t exponent = 0;
-    std::memcpy(&digits, &x, 8);
-    std::memcpy(&exponent, reinterpret_cast<const unsigned char*>(&x) + 8, 2);
-    if ((digits & Leading) != 0 && (up ? exponent >= 1 && exponent < 0x7FFE : exponent > 1 && exponent < 0x7FFF)) {
-      if (up && ++digits == 0) digits = Leading, ++exponent;
-      if (!up && digits-- == Leading) digits = ~std::uint64_t{0}, --exponent;
-      std::memcpy(&x, &digits, 8);
-      std::memcpy(reinterpret_cast<unsigned char*>(&x) + 8, &exponent, 2);
-      return x;
-    }
-  }
-  return std::nextafter(x, up ? Infinity : -Infinity);
-}
-long double Above(long double x) { return Next(x, true); }
-long double Below(long double x) { return Next(x, false); }
-
-// Half the step from `limit` to the next long double up.
-long double HalfStep(long double limit) { return limit == Infinity ? 0 : (Above(limit) - limit) / 2; }
-
-// The largest s >= 0 with fl(s + leg) <= limit, -infinity when there is
-// none (`half` the HalfStep of limit).  fl(s + leg) <= limit holds while
-// s + leg is below the midpoint between limit and the next long double (or
-// on it, when the tie goes to limit): the largest such s is within two units
-// of fl(fl(limit - leg) + half), where the search starts.
-long double MostBefore(long double leg, long double limit, long double half) {
-  if (limit == Infinity) return Infinity;
-  if (!(leg <= limit)) return -Infinity;
-  long double s = std::max((limit - leg) + half, 0.0L);
-  while (s > 0 && s + leg > limit) s = Below(s);
-  for (long double up = Above(s); up + leg <= limit; up = Above(s)) s = up;
-  return s;
-}
-
-long double MostBefore(long double leg, long double limit) { return MostBefore(leg, limit, HalfStep(limit)); }
-
 // The walk from the base hole over elements 0..count-1 (points 1..count):
 // at every position the lowest element e left for which `goes_on(sum, e,
 // left)` holds, `sum` the sum so far once at e (`leg(from, to)` added to it)
@@ -176,7 +135,7 @@ class Programme {
 
   RouteOrder Plan() {
     if (n_ == 0) return RouteOrder{};
-    limit_ = Limit(LeastTravel());
+    limit_ = TravelLimit(LeastTravel());
     Backward();
     return WalkFromBaseHole<long double>(
         n_, [&](int from, int to) { return Leg(from, to); },
@@ -221,14 +180,6 @@ class Programme {
     return least;
   }
 
-  // The largest long double sum whose travel is at most `travel`.
-  static long double Limit(double travel) {
-    if (travel >= DBL_MAX) return Infinity;
-    const long double next = std::nextafter(travel, static_cast<double>(Infinity));
-    const long double middle = (travel + next) / 2;  // exact: one bit more than a double
-    return static_cast<double>(middle) == travel ? middle : std::nextafter(middle, -Infinity);
-  }
-
   std::size_t Layer(int m) const { return offsets_[static_cast<std::size_t>(m)]; }
 
   // Backward over the layers of sets left: entry (set, w) for the w-th
@@ -242,7 +193,7 @@ class Programme {
     for (int m = 0; m < n_; ++m)
       offsets_[static_cast<std::size_t>(m) + 1] = Layer(m) + ranks_.Sets(m) * static_cast<std::size_t>(n_ - m);
     next_.assign(Layer(n_), 0);
-    const long double margin = 8 * HalfStep(limit_);
+    const long double margin = 8 * HalfStepAbove(limit_);
     std::vector<Kept> before(ranks_.Widest(false));
     std::vector<Kept> layer(before.size());
     for (int j = 0; j < n_; ++j) before[static_cast<std::size_t>(j)] = Keep(MostBefore(Leg(j + 1, 0), limit_));
@@ -257,7 +208,7 @@ class Programme {
         ranks_.Members(set, members, without);
         for (int t = 0; t < m; ++t) {  // member t is the (members[t] - t)-th outside the set without it
           after[t] = Value(before[without[t] * (width + 1) + static_cast<std::size_t>(members[t] - t)]);
-          half[t] = HalfStep(after[t]);
+          half[t] = HalfStepAbove(after[t]);
         }
         std::size_t w = 0;
         for (Mask out = ~set & ((Mask{1} << n_) - 1); out != 0; out &= out - 1, ++w) {
@@ -305,20 +256,17 @@ class Programme {
   std::vector<std::uint8_t> next_;
 };
 
-// The programme in whole units, where they are exact: backward over the
-// layers of sets left, entry (set, w) the least units from the w-th element
-// outside the set through the set to the base hole, and the element it goes
-// to next for that; a set's row of elements in vectors.  Any least sum is
-// then worked out again along the next elements, and the walk from the base
-// hole takes at every step the lowest element after which the least route
+// The programme in whole units where they are exact: the least travel from
+// the table's rests of the first elements, then the walk from the base hole,
+// which takes at every step the lowest element after which the least route
 // still travels the least travel.
 class UnitProgramme {
  public:
-  UnitProgramme(const UnitLegs& units, int count) : units_(units), n_(count), ranks_(count) {}
+  UnitProgramme(const UnitLegs& units, int count)
+      : units_(units), n_(count), table_(units, count, std::numeric_limits<std::int64_t>::max()) {}
 
   RouteOrder Plan() {
     if (n_ == 0) return RouteOrder{};
-    Backward();
     const Mask all = (Mask{1} << n_) - 1;
     double least = std::numeric_limits<double>::infinity();
     for (int e = 0; e < n_; ++e) least = std::min(least, Travel(Leg(0, e + 1) + Rest(e, all & ~(Mask{1} << e))));
@@ -328,79 +276,137 @@ class UnitProgramme {
   }
 
  private:
-  typedef std::int64_t Lane4 __attribute__((vector_size(32)));
-  static constexpr int Vectors = MaxElements / 4;
-
   std::uint64_t Leg(int from, int to) const {
     return units_.Units[static_cast<std::size_t>(from)][static_cast<std::size_t>(to)];
   }
   double Travel(std::uint64_t units) const {
     return TravelValue(std::ldexp(static_cast<long double>(units), -units_.Exponent));
   }
+  // The least units from element j (0-based) through `set` (0-based bits).
+  std::uint64_t Rest(int j, Mask set) const { return table_.RestUnits(j + 1, set); }
+
+  const UnitLegs& units_;
+  int n_;
+  UnitTable table_;
+};
+
+}  // namespace
+
+// The table proper: backward over the layers of sets left, entry (set, w)
+// the least units from the w-th element outside the set through the set to
+// the base hole (held at `held`), and the element it goes to next for that;
+// a set's row of elements in vectors.  Only the next elements are kept; any
+// least sum is worked out again along them.
+class UnitTable::Layers {
+ public:
+  Layers(const UnitLegs& units, int count, std::uint64_t held)
+      : units_(units), n_(count), held_(held), ranks_(count) {
+    if (n_ > 0) Backward();
+  }
+
+  std::uint64_t Leg(int from, int to) const {
+    return units_.Units[static_cast<std::size_t>(from)][static_cast<std::size_t>(to)];
+  }
+  std::uint64_t Held() const { return held_; }
+
+  // The least units from element j (0-based) through `set` (0-based bits,
+  // without j) to the base hole, along the elements the programme chose,
+  // held at held_.
+  std::uint64_t Rest(int j, Mask set) const {
+    std::uint64_t sum = 0;
+    for (; set != 0;) {
+      const int next = NextOf(j, set);
+      sum = std::min(held_, sum + Leg(j + 1, next + 1));
+      set &= ~(Mask{1} << next);
+      j = next;
+    }
+    return std::min(held_, sum + Leg(j + 1, 0));
+  }
+
+  // The element after j (0-based) on the least path through `set`.
+  int NextOf(int j, Mask set) const {
+    const int m = std::popcount(set);
+    const auto w = static_cast<std::size_t>(j - std::popcount(set & ((Mask{1} << j) - 1)));
+    return Next()[Layer(m) + ranks_.Rank(set) * static_cast<std::size_t>(n_ - m) + w];
+  }
+
+ private:
+  typedef std::int64_t Lane4 __attribute__((vector_size(32)));
+  static constexpr int Vectors = MaxElements / 4;
+
   std::size_t Layer(int m) const { return offsets_[static_cast<std::size_t>(m)]; }
+  std::uint8_t* Next() const { return next_.get(); }
 
   static void Least(const Lane4 (&into)[MaxElements][Vectors], const int* members, const std::int64_t* after,
-                    int m, Mask out, std::int64_t* least_out, std::uint8_t* next_out);
+                    int m, Mask out, std::int64_t held, std::int64_t* least_out, std::uint8_t* next_out);
 
   void Backward() {
     offsets_.assign(static_cast<std::size_t>(n_) + 1, 0);
     for (int m = 0; m < n_; ++m)
       offsets_[static_cast<std::size_t>(m) + 1] = Layer(m) + ranks_.Sets(m) * static_cast<std::size_t>(n_ - m);
-    next_.assign(Layer(n_), 0);
+    // Every entry of the layers of one set or more is written before it is
+    // read: none is set at first.
+    next_ = std::make_unique_for_overwrite<std::uint8_t[]>(Layer(n_));
     Lane4 into[MaxElements][Vectors] = {};  // lane j of into[k]: the leg from element j to element k
     for (int k = 0; k < n_; ++k)
       for (int j = 0; j < n_; ++j) into[k][j / 4][j % 4] = static_cast<std::int64_t>(Leg(j + 1, k + 1));
-    std::vector<std::int64_t> before(ranks_.Widest(false));
-    std::vector<std::int64_t> layer(before.size());
-    for (int j = 0; j < n_; ++j) before[static_cast<std::size_t>(j)] = static_cast<std::int64_t>(Leg(j + 1, 0));
+    const std::size_t widest = ranks_.Widest(false);
+    const auto before_memory = std::make_unique_for_overwrite<std::int64_t[]>(widest);
+    const auto layer_memory = std::make_unique_for_overwrite<std::int64_t[]>(widest);
+    std::int64_t* before = before_memory.get();
+    std::int64_t* layer = layer_memory.get();
+    const auto held = static_cast<std::int64_t>(held_);
+    for (int j = 0; j < n_; ++j)
+      before[static_cast<std::size_t>(j)] = std::min(held, static_cast<std::int64_t>(Leg(j + 1, 0)));
     int members[MaxElements];
     std::size_t without[MaxElements];
     for (int m = 1; m < n_; ++m) {
       const auto width = static_cast<std::size_t>(n_ - m);
+      // The entries of the sets without a member lie all over the layer
+      // before: those of the set some sets ahead are fetched while this one
+      // is worked out.
+      constexpr int Ahead = 8;
+      Mask ahead = SetRanks::First(m);
+      for (int d = 0; d < Ahead && !ranks_.Done(ahead, m); ++d) ahead = SetRanks::After(ahead);
       std::size_t rank = 0;
       for (Mask set = SetRanks::First(m); !ranks_.Done(set, m); set = SetRanks::After(set), ++rank) {
+        if (!ranks_.Done(ahead, m)) {
+          int ahead_members[MaxElements];
+          std::size_t ahead_without[MaxElements];
+          ranks_.Members(ahead, ahead_members, ahead_without);
+          for (int t = 0; t < m; ++t)
+            __builtin_prefetch(&before[ahead_without[t] * (width + 1) + static_cast<std::size_t>(ahead_members[t] - t)]);
+          ahead = SetRanks::After(ahead);
+        }
         ranks_.Members(set, members, without);
         std::int64_t after[MaxElements];
         for (int t = 0; t < m; ++t)
           after[t] = before[without[t] * (width + 1) + static_cast<std::size_t>(members[t] - t)];
-        Least(into, members, after, m, ~set & ((Mask{1} << n_) - 1), &layer[rank * width],
-              &next_[Layer(m) + rank * width]);
+        Least(into, members, after, m, ~set & ((Mask{1} << n_) - 1), held, &layer[rank * width],
+              &Next()[Layer(m) + rank * width]);
       }
-      before.swap(layer);
+      std::swap(before, layer);
     }
   }
 
-  // The least units from element j (0-based) through `set` to the base
-  // hole, along the elements the programme chose.
-  std::uint64_t Rest(int j, Mask set) const {
-    std::uint64_t sum = 0;
-    for (; set != 0;) {
-      const int m = std::popcount(set);
-      const auto w = static_cast<std::size_t>(j - std::popcount(set & ((Mask{1} << j) - 1)));
-      const int next = next_[Layer(m) + ranks_.Rank(set) * static_cast<std::size_t>(n_ - m) + w];
-      sum += Leg(j + 1, next + 1);
-      set &= ~(Mask{1} << next);
-      j = next;
-    }
-    return sum + Leg(j + 1, 0);
-  }
-
-  const UnitLegs& units_;
+  const UnitLegs units_;
   int n_;
+  std::uint64_t held_;
   SetRanks ranks_;
   std::vector<std::size_t> offsets_;
-  std::vector<std::uint8_t> next_;
+  std::unique_ptr<std::uint8_t[]> next_;
 };
 
 // One set's row: for each element outside it (`out`), the least of the leg
-// into each member plus the member's entry (`after`), and the member; on
-// x86-64 compiled for AVX2 as well, which compares 64-bit lanes at once.
+// into each member plus the member's entry (`after`), held at `held`, and the
+// member; on x86-64 compiled for AVX2 as well, which compares 64-bit lanes at
+// once.
 #if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__)
 __attribute__((target_clones("avx2", "default")))
 #endif
-void UnitProgramme::Least(const Lane4 (&into)[MaxElements][Vectors], const int* members,
-                          const std::int64_t* after, int m, Mask out, std::int64_t* least_out,
-                          std::uint8_t* next_out) {
+void UnitTable::Layers::Least(const Lane4 (&into)[MaxElements][Vectors], const int* members,
+                              const std::int64_t* after, int m, Mask out, std::int64_t held,
+                              std::int64_t* least_out, std::uint8_t* next_out) {
   Lane4 least[Vectors];
   Lane4 next[Vectors];
   for (int v = 0; v < Vectors; ++v) least[v] = Lane4{} + std::numeric_limits<std::int64_t>::max(), next[v] = Lane4{};
@@ -414,12 +420,44 @@ void UnitProgramme::Least(const Lane4 (&into)[MaxElements][Vectors], const int* 
   }
   for (std::size_t w = 0; out != 0; out &= out - 1, ++w) {
     const int j = std::countr_zero(out);
-    least_out[w] = least[j / 4][j % 4];
+    least_out[w] = std::min(held, least[j / 4][j % 4]);
     next_out[w] = static_cast<std::uint8_t>(next[j / 4][j % 4]);
   }
 }
 
-}  // namespace
+UnitTable::UnitTable(const UnitLegs& units, int count, std::uint64_t held)
+    : layers_(std::make_unique<Layers>(units, count, held)),
+      exponent_(units.Exponent),
+      exact_(units.LegsExact && units.SumsExact) {}
+
+UnitTable::~UnitTable() = default;
+
+std::uint64_t UnitTable::RestUnits(int from, std::uint32_t set) const {
+  if (from != 0) return layers_->Rest(from - 1, set);
+  std::uint64_t least = layers_->Held();
+  if (set == 0) return 0;
+  for (std::uint32_t rest = set; rest != 0; rest &= rest - 1) {
+    const int k = std::countr_zero(rest);
+    least = std::min(least, layers_->Leg(0, k + 1) + layers_->Rest(k, set & ~(Mask{1} << k)));
+  }
+  return least;
+}
+
+long double UnitTable::Rest(int from, std::uint32_t set) const {
+  return std::ldexp(static_cast<long double>(RestUnits(from, set)), -exponent_);
+}
+
+int UnitTable::Next(int from, std::uint32_t set) const {
+  if (from != 0) return layers_->NextOf(from - 1, set) + 1;
+  int next = 0;
+  std::uint64_t least = std::numeric_limits<std::uint64_t>::max();
+  for (std::uint32_t rest = set; rest != 0; rest &= rest - 1) {
+    const int k = std::countr_zero(rest);
+    const std::uint64_t sum = layers_->Leg(0, k + 1) + layers_->Rest(k, set & ~(Mask{1} << k));
+    if (sum < least) least = sum, next = k + 1;
+  }
+  return next;
+}
 
 RouteOrder ProgrammeShortestRoute(const LegTable& legs, int count) {
   Programme programme(legs, count);
