@@ -12,7 +12,7 @@
 #include "route_bound.hpp"
 #include "route_listing.hpp"
 #include "route_order.hpp"
-#include "route_programme.hpp"
+#include "held_karp.hpp"
 #include "route_spots.hpp"
 #include "route_walk.hpp"
 #include "table_travel.hpp"
@@ -104,7 +104,7 @@ double LeastTravelAfter(const LegTable& legs, long double sum, int current, cons
 
 // The order the plain programme gives: the least travel, then at every
 // position the lowest element from which it can still be reached.
-RouteOrder PlainProgramme(const PlacementJob& job) {
+RouteOrder PlainHeldKarp(const PlacementJob& job) {
   const LegTable legs = LegsOf(job);
   std::vector<int> left;
   for (int e = 1; e <= job.Count(); ++e) left.push_back(e);
@@ -150,10 +150,10 @@ void ExpectPlans(const PlacementJob& job, const RouteOrder& expected, bool searc
     EXPECT_EQ(other.Order, expected);
     EXPECT_EQ(other.PathLength, route.PathLength);
   }
-  EXPECT_EQ(ProgrammeShortestRoute(LegsOf(job), job.Count()), expected) << "the long double programme";
+  EXPECT_EQ(HeldKarpShortestRoute(LegsOf(job), job.Count()), expected) << "the long double programme";
   const UnitLegs units = ToUnits(LegsOf(job), job.Count(), job.Count() + 1);
   if (units.LegsExact && units.SumsExact) {
-    EXPECT_EQ(ProgrammeShortestRoute(units, job.Count()), expected) << "the programme in units";
+    EXPECT_EQ(HeldKarpShortestRoute(units, job.Count()), expected) << "the programme in units";
   }
   EXPECT_EQ(SpotShortestRoute(LegsOf(job), job.Count()), expected) << "the spot programme";
   const ElementPlaces places(LegsOf(job), job.Count());
@@ -256,7 +256,7 @@ TEST(PlanShortestRoute, EqualsEveryOrderTriedOnRandomJobs) {
 // places), typed to one and to two decimals, with fractions near the
 // origin and in the corners (where the long double sums round), of any
 // binary fraction, and far outside the field.
-TEST(PlanShortestRoute, EqualsThePlainProgrammeOnLargerJobsOfEveryKind) {
+TEST(PlanShortestRoute, EqualsThePlainHeldKarpOnLargerJobsOfEveryKind) {
   std::mt19937 random(4242);
   const auto below = [&](int n) { return static_cast<double>(random() % static_cast<unsigned>(n)); };
   const struct {
@@ -279,7 +279,7 @@ TEST(PlanShortestRoute, EqualsThePlainProgrammeOnLargerJobsOfEveryKind) {
       for (int e = 0; e < count; ++e) elements.push_back({kind.place(), kind.place()});
       const PlacementJob job = JobOf({kind.place(), kind.place()}, elements);
       SCOPED_TRACE(std::string(kind.name) + " " + std::to_string(round));
-      ExpectPlans(job, PlainProgramme(job), false);
+      ExpectPlans(job, PlainHeldKarp(job), false);
     }
   }
 }
@@ -290,7 +290,7 @@ TEST(PlanShortestRoute, EqualsThePlainProgrammeOnLargerJobsOfEveryKind) {
 // that is small next to the others, spots of tiny values in exponent form,
 // and spots of far magnitudes (as brel's corrections take them); the base
 // hole now on a spot, now apart.
-TEST(PlanShortestRoute, EqualsThePlainProgrammeOnCoincidentSpots) {
+TEST(PlanShortestRoute, EqualsThePlainHeldKarpOnCoincidentSpots) {
   std::mt19937 random(2028);
   const auto pick = [&](std::initializer_list<double> values) {
     return values.begin()[random() % values.size()];
@@ -315,14 +315,14 @@ TEST(PlanShortestRoute, EqualsThePlainProgrammeOnCoincidentSpots) {
           round % 3 == 0 ? spots[0] : std::pair<double, double>{kind.place(), kind.place()};
       const PlacementJob job = JobOf(base, elements);
       SCOPED_TRACE(std::string(kind.name) + " " + std::to_string(round));
-      ExpectPlans(job, PlainProgramme(job), false);
+      ExpectPlans(job, PlainHeldKarp(job), false);
     }
   }
 }
 
 // The spots of a job: the base hole's among them, elements on it included;
 // the states, the product of each spot's elements plus one times the spots.
-TEST(SpotProgrammeSizeOf, CountsTheSpotsAndTheirStates) {
+TEST(SpotTableSizeOf, CountsTheSpotsAndTheirStates) {
   const struct {
     const char* name;
     std::pair<double, double> base;
@@ -339,7 +339,7 @@ TEST(SpotProgrammeSizeOf, CountsTheSpotsAndTheirStates) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const PlacementJob job = JobOf(c.base, c.elements);
-    const SpotProgrammeSize size = SpotProgrammeSizeOf(LegsOf(job), job.Count());
+    const SpotTableSize size = SpotTableSizeOf(LegsOf(job), job.Count());
     EXPECT_EQ(size.States, c.states);
     EXPECT_EQ(size.Steps, c.steps);
   }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -236,13 +237,46 @@ CompletionTable::Block::~Block() {
 // sums compare as (Q, R) too, and the least entry sum gives the least path,
 // exactly while nothing is shortened, otherwise within the legs times 2^shift
 // of R.  The entry of a whole number of units is the plain alternative.
-void CompletionTable::ChooseEntries() {
+// The legs' units split at d decimals (power = 10^d) into q, the nearest
+// whole number of 10^-d mm, and r, what remains in 10^-d of a unit; with
+// the widest |r| and the longest sum of q along a path plus one leg.
+struct CompletionTable::DecimalSplit {
+  std::array<std::array<Wide, RoutePoints>, RoutePoints> Q{};
+  std::array<std::array<Wide, RoutePoints>, RoutePoints> R{};
+  Wide WidestR = 0;
+  Wide PathQ = 0;
+};
+
+CompletionTable::DecimalSplit CompletionTable::SplitAtDecimals(const UnitLegs& legs, int n,
+                                                               Wide power) {
+  const int k = legs.Exponent;
+  DecimalSplit split;
+  Wide widest_q = 0;
+  for (int i = 0; i <= n; ++i) {
+    Wide row = 0;
+    for (int j = 0; j <= n; ++j) {
+      const auto si = static_cast<std::size_t>(i);
+      const auto sj = static_cast<std::size_t>(j);
+      const Wide scaled = static_cast<Wide>(legs.Units[si][sj]) * power;
+      split.Q[si][sj] = k == 0 ? scaled : (scaled + (Wide{1} << (k - 1))) >> k;
+      split.R[si][sj] = scaled - (split.Q[si][sj] << k);
+      split.WidestR = std::max(split.WidestR, split.R[si][sj] < 0 ? -split.R[si][sj] : split.R[si][sj]);
+      row = std::max(row, split.Q[si][sj]);
+    }
+    if (i > 0) split.PathQ += row;
+    widest_q = std::max(widest_q, row);
+  }
+  split.PathQ += widest_q;
+  return split;
+}
+
+// The plain entries, units >> shift_ with the least shift whose path sums
+// fit 32 bits; the window of travel that they leave undecided, infinite
+// when none fits.
+long double CompletionTable::ChoosePlainEntries() {
   const int n = count_;
-  const int k = legs_.Exponent;
   const auto& units = legs_.Units;
   constexpr std::uint64_t Most = std::numeric_limits<std::uint32_t>::max();
-  long double window = std::numeric_limits<long double>::infinity();
-  // The plain entries: units >> shift.
   for (int t = 0; t < 64; ++t) {
     std::uint64_t sum = 0;
     std::uint64_t widest = 0;
@@ -255,37 +289,29 @@ void CompletionTable::ChooseEntries() {
     if (sum + widest <= Most) {
       decimals_ = -1;
       shift_ = t;
-      window = static_cast<long double>(n) * (std::ldexp(1.0L, t) - 1);
-      break;
+      return static_cast<long double>(n) * (std::ldexp(1.0L, t) - 1);
     }
   }
+  return std::numeric_limits<long double>::infinity();
+}
+
+// The entries of d decimals with a narrower window than `window`, the
+// narrowest of d = 0..MostDecimals: their parameters kept and the split
+// they are made from returned; nothing when none is narrower.
+std::optional<CompletionTable::DecimalSplit> CompletionTable::ChooseDecimalEntries(
+    long double& window) {
+  const int n = count_;
+  const int k = legs_.Exponent;
+  constexpr std::uint64_t Most = std::numeric_limits<std::uint32_t>::max();
+  std::optional<DecimalSplit> chosen;
   Wide power = 1;
   for (int d = 0; d <= MostDecimals && window > 0 && k >= 0 && k <= 62; ++d, power *= 10) {
-    std::array<std::array<Wide, RoutePoints>, RoutePoints> q{};
-    std::array<std::array<Wide, RoutePoints>, RoutePoints> r{};
-    Wide widest_r = 0;
-    Wide sum_q = 0;
-    Wide widest_q = 0;
-    for (int i = 0; i <= n; ++i) {
-      Wide row = 0;
-      for (int j = 0; j <= n; ++j) {
-        const auto si = static_cast<std::size_t>(i);
-        const auto sj = static_cast<std::size_t>(j);
-        const Wide scaled = static_cast<Wide>(units[si][sj]) * power;
-        q[si][sj] = k == 0 ? scaled : (scaled + (Wide{1} << (k - 1))) >> k;
-        r[si][sj] = scaled - (q[si][sj] << k);
-        widest_r = std::max(widest_r, r[si][sj] < 0 ? -r[si][sj] : r[si][sj]);
-        row = std::max(row, q[si][sj]);
-      }
-      if (i > 0) sum_q += row;
-      widest_q = std::max(widest_q, row);
-    }
-    sum_q += widest_q;
-    if (2 * n * widest_r >= (Wide{1} << k) || sum_q > static_cast<Wide>(Most)) continue;
+    DecimalSplit split = SplitAtDecimals(legs_, n, power);
+    if (2 * n * split.WidestR >= (Wide{1} << k) || split.PathQ > static_cast<Wide>(Most)) continue;
     for (int s = 0; s < 64; ++s) {
-      const Wide offset = (widest_r + (Wide{1} << s) - 1) >> s;  // r >> s is within ±offset
+      const Wide offset = (split.WidestR + (Wide{1} << s) - 1) >> s;  // r >> s is within ±offset
       const int low_bits = std::bit_width(static_cast<std::uint64_t>(2 * n * offset));
-      if ((sum_q << low_bits) + 2 * (n + 1) * offset > static_cast<Wide>(Most)) continue;
+      if ((split.PathQ << low_bits) + 2 * (n + 1) * offset > static_cast<Wide>(Most)) continue;
       const long double trial = static_cast<long double>(n) * (std::ldexp(1.0L, s) - 1) /
                                 static_cast<long double>(power);
       if (trial < window) {
@@ -294,20 +320,33 @@ void CompletionTable::ChooseEntries() {
         shift_ = s;
         low_bits_ = low_bits;
         offset_ = static_cast<std::uint32_t>(offset);
-        for (int i = 0; i <= n; ++i)
-          for (int j = 0; j <= n; ++j)
-            entries_[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] = static_cast<std::uint32_t>(
-                (q[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] << low_bits) +
-                (r[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] >> s) + offset);
+        chosen = std::move(split);
       }
       break;
     }
   }
-  if (decimals_ < 0)
-    for (int i = 0; i <= n; ++i)
-      for (int j = 0; j <= n; ++j)
-        entries_[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] =
-            static_cast<std::uint32_t>(units[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] >> shift_);
+  return chosen;
+}
+
+// Every leg's entry, once, as the chosen parameters make it: from the split
+// of the chosen decimals, or the plain one.
+void CompletionTable::WriteEntries(const std::optional<DecimalSplit>& split) {
+  const int n = count_;
+  for (int i = 0; i <= n; ++i)
+    for (int j = 0; j <= n; ++j) {
+      const auto si = static_cast<std::size_t>(i);
+      const auto sj = static_cast<std::size_t>(j);
+      entries_[si][sj] = static_cast<std::uint32_t>(
+          split ? (split->Q[si][sj] << low_bits_) + (split->R[si][sj] >> shift_) + offset_
+                : static_cast<Wide>(legs_.Units[si][sj] >> shift_));
+    }
+}
+
+void CompletionTable::ChooseEntries() {
+  const int n = count_;
+  long double window = ChoosePlainEntries();
+  const std::optional<DecimalSplit> split = ChooseDecimalEntries(window);
+  WriteEntries(split);
   exact_ = legs_.LegsExact && legs_.SumsExact && window == 0;
   // Besides the entries' window, the units themselves are rounded down by
   // less than one each where they are not the legs.

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "job.hpp"
 #include "route_order.hpp"
@@ -98,7 +99,13 @@ class CompletionTable {
   std::uint32_t Entry(int from, std::uint32_t set) const;
   Wide Decode(std::uint64_t sum, int legs) const;
   Wide RestUnits(int from, std::uint32_t set) const;
+  // How the entries are made (the steps below), then the entries.
+  struct DecimalSplit;
   void ChooseEntries();
+  long double ChoosePlainEntries();
+  std::optional<DecimalSplit> ChooseDecimalEntries(long double& window);
+  void WriteEntries(const std::optional<DecimalSplit>& split);
+  static DecimalSplit SplitAtDecimals(const UnitLegs& legs, int n, Wide power);
 
   int count_;
   UnitLegs legs_;

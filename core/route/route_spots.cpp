@@ -98,9 +98,9 @@ class Visits {
   std::array<int, RoutePoints> digit_{};
 };
 
-class SpotProgramme {
+class SpotTable {
  public:
-  SpotProgramme(const LegTable& legs, int count) : count_(count), spots_(legs, count), s_(spots_.Count) {
+  SpotTable(const LegTable& legs, int count) : count_(count), spots_(legs, count), s_(spots_.Count) {
     for (int p = 0; p < s_; ++p)
       for (int q = 0; q < s_; ++q)
         leg_[static_cast<std::size_t>(p)][static_cast<std::size_t>(q)] =
@@ -224,14 +224,14 @@ class SpotProgramme {
 
 }  // namespace
 
-SpotProgrammeSize SpotProgrammeSizeOf(const LegTable& legs, int count) {
+SpotTableSize SpotTableSizeOf(const LegTable& legs, int count) {
   const Spots spots(legs, count);
   const auto states = static_cast<std::int64_t>(spots.States());
   return {states, states * spots.Count};
 }
 
 RouteOrder SpotShortestRoute(const LegTable& legs, int count) {
-  SpotProgramme programme(legs, count);
+  SpotTable programme(legs, count);
   return programme.Plan();
 }
 

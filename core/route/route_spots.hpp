@@ -14,16 +14,16 @@ namespace pcb {
 // one times the spots (the base hole's among them), each a long double of
 // memory; and its steps, the states times the spots.  At most (count + 1) *
 // 2^count states; few where many elements share few spots.
-struct SpotProgrammeSize {
+struct SpotTableSize {
   std::int64_t States = 0;
   std::int64_t Steps = 0;
 };
-SpotProgrammeSize SpotProgrammeSizeOf(const LegTable& legs, int count);
+SpotTableSize SpotTableSizeOf(const LegTable& legs, int count);
 
 // The order of least TableTravel over the elements 1..count with leg lengths
 // `legs` (point 0 the base hole), ties to the lexicographically smallest
 // sequence, as PlanShortestRoute defines it, for any legs; in some two
-// steps of SpotProgrammeSizeOf() and a long double for every state.
+// steps of SpotTableSizeOf() and a long double for every state.
 //
 // Why it is exact.  Points at no distance from each other lie on one spot:
 // their coordinates are the same numbers (a long double difference of two

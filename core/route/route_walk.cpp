@@ -9,7 +9,7 @@
 #include <unordered_map>
 
 #include "route_order.hpp"
-#include "route_programme.hpp"
+#include "held_karp.hpp"
 #include "table_travel.hpp"
 
 namespace pcb {

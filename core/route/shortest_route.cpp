@@ -12,7 +12,7 @@
 
 #include "route_bound.hpp"
 #include "route_order.hpp"
-#include "route_programme.hpp"
+#include "held_karp.hpp"
 #include "route_search.hpp"
 #include "route_spots.hpp"
 #include "route_walk.hpp"
@@ -31,7 +31,7 @@ constexpr std::int64_t TableEntriesPerWork = 128;
 // A spot programme (some 15 ns a step) of up to this many steps is faster
 // than most searches, and one of up to a part of this many of a table's
 // entries (some 3 ns each) faster than the table: it is taken at once.
-constexpr std::int64_t SmallSpotProgramme = std::int64_t{1} << 15;
+constexpr std::int64_t SmallSpotTable = std::int64_t{1} << 15;
 constexpr std::int64_t TableEntriesPerSpotStep = 8;
 // The most states of a spot programme (a long double each, 32 MiB), and
 // how many times fewer steps than the programme over elements (some
@@ -109,7 +109,7 @@ double TravelStep(long double sum) {
 // for the travel otherwise; and the programme over the spots or over the
 // elements, exact for any legs.
 RouteOrder PlanWithTable(const PlacementJob& job, const LegTable& legs, const ElementPlaces& places,
-                         const SpotProgrammeSize& spots) {
+                         const SpotTableSize& spots) {
   const int n = job.Count();
   const long double most = NearestNeighbourSum(legs, n);
   const UnitLegs units = ToUnits(places.Legs, places.Count, n + 1);
@@ -132,7 +132,7 @@ RouteOrder PlanWithTable(const PlacementJob& job, const LegTable& legs, const El
   const std::int64_t element_steps = 3 * std::int64_t{n} * n << n;
   if (spots.States <= MostSpotStates && spots.Steps * SpotAdvantage <= element_steps)
     return SpotShortestRoute(legs, n);
-  return ProgrammeShortestRoute(legs, n);
+  return HeldKarpShortestRoute(legs, n);
 }
 
 Route RouteOf(const PlacementJob& job, RouteOrder order) {
@@ -146,9 +146,9 @@ Route RouteOf(const PlacementJob& job, RouteOrder order) {
 Route Plan(const PlacementJob& job, std::optional<std::int64_t> search_work) {
   const LegTable legs = LegsOf(job);
   const ElementPlaces places(legs, job.Count());
-  const SpotProgrammeSize spots = SpotProgrammeSizeOf(legs, job.Count());
+  const SpotTableSize spots = SpotTableSizeOf(legs, job.Count());
   const std::int64_t table_entries = places.Count == 0 ? 0 : std::int64_t{places.Count} << (places.Count - 1);
-  if (!search_work && (spots.Steps <= SmallSpotProgramme || spots.Steps * TableEntriesPerSpotStep <= table_entries))
+  if (!search_work && (spots.Steps <= SmallSpotTable || spots.Steps * TableEntriesPerSpotStep <= table_entries))
     return RouteOf(job, SpotShortestRoute(legs, job.Count()));
   const std::int64_t work = search_work ? *search_work : ShortestRouteSearchWork(places.Count);
   if (work > 0)

@@ -60,12 +60,12 @@ class UnitTable {
 // can still end within it at every step).  Some 3 * count^2 * 2^count steps,
 // about a second at 20 elements; holds two layers of the programme by set
 // size and a byte for every element and set.
-RouteOrder ProgrammeShortestRoute(const LegTable& legs, int count);
+RouteOrder HeldKarpShortestRoute(const LegTable& legs, int count);
 
 // The same order where the legs' units are exact (LegsExact and SumsExact:
 // every travel is the travel of its exact sum of units), found with whole
 // units instead: the UnitTable of the legs, then the walk from the base
 // hole.  About a tenth of a second at 20 elements; the same memory.
-RouteOrder ProgrammeShortestRoute(const UnitLegs& units, int count);
+RouteOrder HeldKarpShortestRoute(const UnitLegs& units, int count);
 
 }  // namespace pcb

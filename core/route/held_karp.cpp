@@ -1,7 +1,7 @@
 // The programme in long double: layers of sets by size, each set ranked in
 // colex order; forward for the least travel, backward for the largest sums
 // so far that can still end within it, then the walk from the base hole.
-#include "route_programme.hpp"
+#include "held_karp.hpp"
 
 #include <algorithm>
 #include <array>
@@ -129,9 +129,9 @@ RouteOrder WalkFromBaseHole(int count, Leg leg, GoesOn goes_on) {
   return order;
 }
 
-class Programme {
+class LayeredTable {
  public:
-  Programme(const LegTable& legs, int count) : legs_(legs), n_(count), ranks_(count) {}
+  LayeredTable(const LegTable& legs, int count) : legs_(legs), n_(count), ranks_(count) {}
 
   RouteOrder Plan() {
     if (n_ == 0) return RouteOrder{};
@@ -260,9 +260,9 @@ class Programme {
 // the table's rests of the first elements, then the walk from the base hole,
 // which takes at every step the lowest element after which the least route
 // still travels the least travel.
-class UnitProgramme {
+class UnitHeldKarp {
  public:
-  UnitProgramme(const UnitLegs& units, int count)
+  UnitHeldKarp(const UnitLegs& units, int count)
       : units_(units), n_(count), table_(units, count, std::numeric_limits<std::int64_t>::max()) {}
 
   RouteOrder Plan() {
@@ -459,13 +459,13 @@ int UnitTable::Next(int from, std::uint32_t set) const {
   return next;
 }
 
-RouteOrder ProgrammeShortestRoute(const LegTable& legs, int count) {
-  Programme programme(legs, count);
+RouteOrder HeldKarpShortestRoute(const LegTable& legs, int count) {
+  LayeredTable programme(legs, count);
   return programme.Plan();
 }
 
-RouteOrder ProgrammeShortestRoute(const UnitLegs& units, int count) {
-  UnitProgramme programme(units, count);
+RouteOrder HeldKarpShortestRoute(const UnitLegs& units, int count) {
+  UnitHeldKarp programme(units, count);
   return programme.Plan();
 }
 
