@@ -153,7 +153,7 @@ bool EnterRoot(PathWalk& walk) {
     return false;
   }
   walk.Directory = std::move(root);
-  walk.DirectoryPath = "/";
+  walk.DirectoryPath.assign(1, '/');
   walk.Steps.clear();
   return true;
 }

@@ -312,8 +312,10 @@ void LayOutLabels(const PlacementJob& job, const std::vector<std::vector<int>>& 
       if (!text.empty()) text += ',';
       text += std::to_string(k);
     }
-    if (text.empty()) text = "-";
-    text += " (" + LabelName(job, i, layout.Designated) + ")";
+    if (text.empty()) text.assign(1, '-');
+    text += " (";
+    text += LabelName(job, i, layout.Designated);
+    text += ')';
     AddLabel(layout, index, "label-" + std::to_string(i), text);
   }
   LabelSurroundings surroundings;

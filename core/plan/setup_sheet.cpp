@@ -105,7 +105,10 @@ std::vector<Group> Grouped(std::span<const SetupColumn> columns, const std::vect
     group.Title = GroupTitle(columns, part.Element);
     ++group.Count;
     std::string kind = Outside(part.Value);
-    if (!part.Package.empty()) kind += (kind.empty() ? "" : " ") + Outside(part.Package);
+    if (!part.Package.empty()) {
+      if (!kind.empty()) kind += ' ';
+      kind += Outside(part.Package);
+    }
     auto found = std::find_if(group.Kinds.begin(), group.Kinds.end(),
                               [&](const auto& k) { return k.first == kind; });
     if (found == group.Kinds.end()) found = group.Kinds.insert(found, {kind, {}});
@@ -137,13 +140,27 @@ std::vector<std::string> SharedPlaces(std::span<const SetupColumn> columns,
         const SheetPart& other = *at->second;
         if (other.Value == part.Value && other.Package == part.Package) continue;
         warned[place] = true;
+        // Built by appending: GCC 12's -O3 takes a literal put in front of
+        // a temporary for an overlapping copy (-Wrestrict).
         const auto name = [](const SheetPart& p) {
           std::string text = Outside(p.Value);
-          if (!p.Package.empty()) text += (text.empty() ? "" : " ") + Outside(p.Package);
-          return text + " (" + Outside(p.Designator) + ")";
+          if (!p.Package.empty()) {
+            if (!text.empty()) text += ' ';
+            text += Outside(p.Package);
+          }
+          text += " (";
+          text += Outside(p.Designator);
+          text += ')';
+          return text;
         };
-        warnings.push_back(std::string(column.Place) + " " + Number(place, column.Decimals) +
-                           ": разные детали " + name(other) + " и " + name(part));
+        std::string warning(column.Place);
+        warning += ' ';
+        warning += Number(place, column.Decimals);
+        warning += ": разные детали ";
+        warning += name(other);
+        warning += " и ";
+        warning += name(part);
+        warnings.push_back(std::move(warning));
       }
     }
   }

@@ -233,8 +233,12 @@ const CommandOption* FindCommandOption(std::string_view name) {
 }
 
 std::string OptionHelp(const CommandOption& option, bool named_job) {
-  std::string head = "  --" + std::string(option.Name);
-  if (!option.Value.empty()) head += " " + std::string(option.Value);
+  std::string head = "  --";  // appended: GCC 12's -O3 warns of a literal before a temporary
+  head += option.Name;
+  if (!option.Value.empty()) {
+    head += ' ';
+    head += option.Value;
+  }
   const std::size_t shown = Cp(head).size();
   head += std::string(shown + 2 > HelpColumn ? 2 : HelpColumn - shown, ' ');
   std::string_view help = named_job && !option.NamedHelp.empty() ? option.NamedHelp : option.Help;
