@@ -502,7 +502,7 @@ int PictureTimes(const std::vector<int>& counts) {
     input.BaseHole = &board.BaseHole;
     input.Parts = &board.Parts;
     input.Plan = &plan;
-    for (int p = 1; p <= count; ++p) input.Designators.push_back("U" + std::to_string(p));
+    for (int p = 1; p <= count; ++p) input.Designators.push_back(std::string(1, 'U').append(std::to_string(p)));
     const auto start = Clock::now();
     const std::string svg = pcb::RenderPlanPicture(input);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();

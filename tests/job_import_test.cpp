@@ -369,8 +369,8 @@ TEST(ImportJob, RefusesAJobWithOneMessagePerFault) {
 TEST(ImportJob, SumsUpByPackageThePartsThatNoRowTakes) {
   const brel::BrelMachine brel;
   std::string positions = "Ref,Val,Package,X,Y,Rot\nU1,a,DIP-14,1,1,0\nU2,a,dip14,2,2,0\n";
-  for (int i = 1; i <= 12; ++i) positions += "R" + std::to_string(i) + ",10k,R_Axial,3,3,0\n";
-  for (int i = 1; i <= 10; ++i) positions += "C" + std::to_string(i) + ",1u,C_Disc,4,4,0\n";
+  for (int i = 1; i <= 12; ++i) positions.append(1, 'R').append(std::to_string(i)).append(",10k,R_Axial,3,3,0\n");
+  for (int i = 1; i <= 10; ++i) positions.append(1, 'C').append(std::to_string(i)).append(",1u,C_Disc,4,4,0\n");
   const ImportOutcome outcome =
       ImportJobFromTexts(Options(), positions, "Package,IcCode\nDIP-14,1\n", brel);
   ASSERT_TRUE(outcome.Job) << outcome.Errors.front();

@@ -72,7 +72,8 @@ std::vector<Row> WrittenOut(const std::vector<Row>& board, int columns, int rows
     if (rotate == 180) dx = -sx, dy = -sy;
     if (rotate == 270) dx = -sy, dy = sx;
     for (Row r : board) {
-      r.ref += "." + std::to_string(copy + 1);
+      r.ref += '.';
+      r.ref += std::to_string(copy + 1);
       r.x += dx;
       r.y += dy;
       panel.push_back(r);
@@ -182,7 +183,8 @@ TEST(Panel, TakesEveryCopyOfEveryPartOnceUnderItsOwnDesignator) {
   }
   std::vector<std::string> expected;
   for (int copy = 1; copy <= 6; ++copy)
-    for (const char* ref : {"U1", "U2", "U3"}) expected.push_back(ref + ("." + std::to_string(copy)));
+    for (const char* ref : {"U1", "U2", "U3"})
+      expected.push_back(std::string(ref).append(1, '.').append(std::to_string(copy)));
   EXPECT_EQ(taken, expected);
   EXPECT_EQ(distinct.size(), taken.size());
   // Copy 5 is (1, 1): shifted by (35, 30) from copy 1.

@@ -627,7 +627,7 @@ std::vector<std::string> LatinWords(const std::string& doc, const std::vector<st
   for (const std::string& name : names) {
     if (name.empty()) continue;
     for (std::size_t at = texts.find(name); at != std::string::npos; at = texts.find(name, at))
-      texts.replace(at, name.size(), " ");
+      texts.replace(at, name.size(), 1, ' ');
   }
   texts = std::regex_replace(texts, std::regex("&(amp|lt|gt|quot|apos);"), " ");
   texts = std::regex_replace(texts, std::regex("\\b[XY]\\b"), " ");
