@@ -203,9 +203,10 @@ std::string SummaryLine(const MachineData& machine, const ImportOptions& options
 namespace {
 
 // Both files read, or what kept them from being read.
-Expected<std::pair<std::string, std::string>> ReadBoth(const ImportOptions& options) {
-  Expected<std::string> positions = ReadCappedFile(options.PositionsFile, MaxTableFileBytes);
-  Expected<std::string> parts = ReadCappedFile(options.PartsFile, MaxTableFileBytes);
+Expected<std::pair<std::string, std::string>> ReadBoth(const ImportOptions& options,
+                                                       const FileReader& read) {
+  Expected<std::string> positions = read(options.PositionsFile, MaxTableFileBytes);
+  Expected<std::string> parts = read(options.PartsFile, MaxTableFileBytes);
   if (positions && parts) return std::make_pair(*std::move(positions), *std::move(parts));
   std::vector<Fault> faults = positions.Faults();
   faults.insert(faults.end(), parts.Faults().begin(), parts.Faults().end());
@@ -216,7 +217,7 @@ Expected<std::pair<std::string, std::string>> ReadBoth(const ImportOptions& opti
 
 Expected<BoardImport> ImportBoard(const ImportOptions& options, const MachineData& machine,
                                   const ImportRules& rules, std::size_t most_parts) {
-  const auto texts = ReadBoth(options);
+  const auto texts = ReadBoth(options, ReadCappedFile);
   if (!texts) return texts.Faults();
   return ImportBoardFromTexts(options, texts->first, texts->second, machine, rules, most_parts);
 }
@@ -291,8 +292,8 @@ PlacementJob JobOfParts(const BoardImport& board, const ImportOptions& options,
 }
 
 Expected<JobImport> ImportJob(const ImportOptions& options, const MachineData& machine,
-                              const ImportRules& rules) {
-  const auto texts = ReadBoth(options);
+                              const ImportRules& rules, const FileReader& read) {
+  const auto texts = ReadBoth(options, read);
   if (!texts) return texts.Faults();
   return ImportJobFromTexts(options, texts->first, texts->second, machine, rules);
 }

@@ -13,6 +13,7 @@
 #include "model/machine_data.hpp"
 #include "model/run_options.hpp"
 #include "text/expected.hpp"
+#include "text/text_file.hpp"
 
 namespace pcb {
 
@@ -69,10 +70,10 @@ PlacementJob JobOfParts(const BoardImport& board, const ImportOptions& options,
 // 270" (UTF-8).
 std::string TurnsText(const std::vector<int>& turns);
 
-// Reads both files (each at most MaxTableFileBytes) and builds the job: the
-// job, or every fault found, as ImportBoard's.
+// Reads both files (each at most MaxTableFileBytes) by `read` and builds
+// the job: the job, or every fault found, as ImportBoard's.
 Expected<JobImport> ImportJob(const ImportOptions& options, const MachineData& machine,
-                              const ImportRules& rules);
+                              const ImportRules& rules, const FileReader& read = ReadCappedFile);
 
 // The same from the texts of the two files, named by the options' file
 // names in the faults.

@@ -15,14 +15,6 @@ namespace pcb {
 
 namespace {
 
-// A file as the check compares it.
-struct FileIdentity {
-  std::string Canonical;  // the absolute path, links and dots resolved
-  bool Exists = false;
-  dev_t Device = 0;
-  ino_t Inode = 0;
-};
-
 bool SameFile(const FileIdentity& a, const FileIdentity& b) {
   if (a.Exists && b.Exists) return a.Device == b.Device && a.Inode == b.Inode;
   return a.Canonical == b.Canonical;
@@ -66,12 +58,18 @@ Fault SameFileFault(const NamedPath& first, const NamedPath& second) {
 
 Expected<void> CheckFilesApart(const std::vector<NamedPath>& outputs,
                                const std::vector<NamedPath>& inputs) {
+  return CheckFilesApart(outputs, inputs, &Identify);
+}
+
+Expected<void> CheckFilesApart(const std::vector<NamedPath>& outputs,
+                               const std::vector<NamedPath>& inputs,
+                               const FileIdentifier& identify) {
   std::vector<std::pair<const NamedPath*, FileIdentity>> seen;
   for (const NamedPath& input : inputs)
-    if (auto identity = Identify(input.Path, false)) seen.emplace_back(&input, *identity);
+    if (auto identity = identify(input.Path, false)) seen.emplace_back(&input, *identity);
   const std::size_t input_count = seen.size();
   for (const NamedPath& output : outputs) {
-    const std::optional<FileIdentity> identity = Identify(output.Path, true);
+    const std::optional<FileIdentity> identity = identify(output.Path, true);
     if (!identity) continue;
     for (std::size_t i = 0; i < seen.size(); ++i)
       if (SameFile(seen[i].second, *identity))

@@ -2,6 +2,10 @@
 // and none of them is a file that the run reads.
 #pragma once
 
+#include <sys/types.h>
+
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +28,26 @@ struct NamedPath {
 // may take more than one output: each is written through to it.
 Expected<void> CheckFilesApart(const std::vector<NamedPath>& outputs,
                                const std::vector<NamedPath>& inputs = {});
+
+// A file as the check compares it: two existing files by their identity on
+// the disk, any other two by their paths.
+struct FileIdentity {
+  std::string Canonical;  // the absolute path, links and dots resolved
+  bool Exists = false;
+  dev_t Device = 0;
+  ino_t Inode = 0;
+};
+
+// The file that a name stands for, as an output or an input; nothing for a
+// name that may take any number of outputs (a device, a pipe) and for one
+// that cannot be written at all (writing it fails on its own).
+using FileIdentifier =
+    std::function<std::optional<FileIdentity>(const std::string& path, bool output)>;
+
+// The same check with the files as `identify` finds them.
+Expected<void> CheckFilesApart(const std::vector<NamedPath>& outputs,
+                               const std::vector<NamedPath>& inputs,
+                               const FileIdentifier& identify);
 
 // That none of `inputs` lies in the directory `directory` (by their real
 // paths, links followed), a directory that the run replaces whole, or the

@@ -2,7 +2,6 @@
 // each, and the report file written as one.
 #include "io/report_bitmap.hpp"
 
-#include "io/file_replace.hpp"
 #include "io/graphics_screen.hpp"
 
 namespace pcb {
@@ -37,9 +36,10 @@ ReportBytes EncodeReportBitmap(const GraphicsScreen& screen) {
   return bytes;
 }
 
-Expected<void> WriteReportFile(const std::string& file_name, const ReportBytes& bytes) {
-  return ReplaceFile(file_name,
-                     std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+Expected<void> WriteReportFile(FileSystem& files, const std::string& file_name,
+                               const ReportBytes& bytes) {
+  return files.ReplaceFile(
+      file_name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 }  // namespace pcb

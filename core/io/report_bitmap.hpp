@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "io/file_system.hpp"
 #include "io/graphics_screen.hpp"
 #include "model/job.hpp"
 #include "text/cp866.hpp"
@@ -22,8 +23,10 @@ using ReportBytes = std::array<std::uint8_t, ReportSize>;
 // first, the leftmost pixel in the high bit, 0 for a drawn pixel.
 ReportBytes EncodeReportBitmap(const GraphicsScreen& screen);
 
-// Writes the bytes to the file, replacing an old one only once the new one is
-// complete (ReplaceFile); the system's reason when it cannot.
-Expected<void> WriteReportFile(const std::string& file_name, const ReportBytes& bytes);
+// Writes the bytes as the file in `files`, replacing an old one only once
+// the new one is complete (FileSystem::ReplaceFile); the system's reason
+// when it cannot.
+Expected<void> WriteReportFile(FileSystem& files, const std::string& file_name,
+                               const ReportBytes& bytes);
 
 }  // namespace pcb

@@ -21,8 +21,9 @@ PlacementJob JobOfParts(const BoardImport& board, const ImportOptions& options,
   return JobOfParts(board, options, machine.Data(), parts);
 }
 
-Expected<JobImport> ImportJob(const ImportOptions& options, const Machine& machine) {
-  return ImportJob(options, machine.Data(), machine.Import());
+Expected<JobImport> ImportJob(const ImportOptions& options, const Machine& machine,
+                              const FileReader& read) {
+  return ImportJob(options, machine.Data(), machine.Import(), read);
 }
 
 Expected<JobImport> ImportJobFromTexts(const ImportOptions& options,

@@ -21,7 +21,8 @@ Expected<BoardImport> ImportBoardFromTexts(const ImportOptions& options,
                                            std::size_t most_parts = 0);
 PlacementJob JobOfParts(const BoardImport& board, const ImportOptions& options,
                         const Machine& machine, const std::vector<int>& parts);
-Expected<JobImport> ImportJob(const ImportOptions& options, const Machine& machine);
+Expected<JobImport> ImportJob(const ImportOptions& options, const Machine& machine,
+                              const FileReader& read = ReadCappedFile);
 Expected<JobImport> ImportJobFromTexts(const ImportOptions& options,
                                        std::string_view positions_text, std::string_view parts_text,
                                        const Machine& machine);

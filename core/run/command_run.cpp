@@ -22,14 +22,14 @@ namespace pcb {
 
 int RunCommand(Machine& machine, const std::vector<std::string>& arguments, Console& console,
                GraphicsScreen& screen, ProgramStarter& starter, std::ostream& errors,
-               std::ostream* failures) {
+               std::ostream* failures, FileSystem& files) {
   return RunCommand(machine, ParseCommandLine(arguments, machine.NamedJob()), console, screen,
-                    starter, errors, failures);
+                    starter, errors, failures, files);
 }
 
 int RunCommand(Machine& machine, const Expected<CommandLine>& command, Console& console,
                GraphicsScreen& screen, ProgramStarter& starter, std::ostream& errors,
-               std::ostream* failures) {
+               std::ostream* failures, FileSystem& files) {
   const auto refuse = [&](const Fault& fault) {
     errors << machine.Name() << ": " << fault.Message() << " (см. " << machine.Name()
            << " --help)\n";
@@ -61,18 +61,22 @@ int RunCommand(Machine& machine, const Expected<CommandLine>& command, Console& 
   // One path, one output: nothing that a file of the run holds is lost to
   // another file of the same run.
   if (const Expected<void> apart =
-          CheckFilesApart(RunOutputs(options, machine.ReportFileName()), RunInputs(options));
+          files.CheckFilesApart(RunOutputs(options, machine.ReportFileName()), RunInputs(options));
       !apart)
     return refuse(apart.Faults().front());
 
   RunSources sources;
   sources.Failures = failures;
+  sources.Files = &files;
+  const FileReader read_file = [&files](const std::string& path, std::size_t limit) {
+    return files.ReadFile(path, limit);
+  };
 
   // A job from the board's design is read whole and valid before anything
   // else happens, or refused.
   std::optional<JobImport> import;
   if (options.Import) {
-    Expected<JobImport> imported = ImportJob(*options.Import, machine);
+    Expected<JobImport> imported = ImportJob(*options.Import, machine, read_file);
     if (!imported) {
       for (const std::string& line : imported.Messages()) errors << line << '\n';
       errors << machine.Name() << ": задание не импортировано\n";
@@ -88,7 +92,7 @@ int RunCommand(Machine& machine, const Expected<CommandLine>& command, Console& 
   // the run's dialogue.
   std::optional<AnswerFile> answers;
   if (options.JobFile) {
-    Expected<std::string> text = ReadCappedFile(*options.JobFile, MaxJobFileBytes);
+    Expected<std::string> text = read_file(*options.JobFile, MaxJobFileBytes);
     const Expected<void> taken =
         text ? CheckAnswerFile(machine, *options.JobFile, *text) : Expected<void>(text.Faults());
     if (!taken) {

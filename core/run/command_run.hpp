@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "io/console.hpp"
+#include "io/file_system.hpp"
 #include "io/graphics_screen.hpp"
 #include "io/program_starter.hpp"
 #include "machine/machine.hpp"
@@ -19,17 +20,22 @@ namespace pcb {
 // `arguments`: those after the program's name.  Help and version go to the
 // console, what is wrong with the command line or with the files it names
 // to `errors` (standard error, UTF-8).  A file that the run cannot write is
-// named on the console, and on `failures` too unless it is null.  Returns
-// the exit status: 2 for a command line that cannot be used, an import or
-// a job file that is refused, before anything else has happened.
+// named on the console, and on `failures` too unless it is null.  The files
+// of a run (the job file and the import read, the files written) are those
+// of `files`; a plan (--plan) reads and writes the disk whatever `files` is,
+// since its directory is replaced as one there.  Returns the exit status: 2
+// for a command line that cannot be used, an import or a job file that is
+// refused, before anything else has happened.
 [[nodiscard]] int RunCommand(Machine& machine, const std::vector<std::string>& arguments,
                              Console& console, GraphicsScreen& screen, ProgramStarter& starter,
-                             std::ostream& errors, std::ostream* failures = nullptr);
+                             std::ostream& errors, std::ostream* failures = nullptr,
+                             FileSystem& files = DiskFiles());
 
 // The same for a command line parsed already (ParseCommandLine), as the
 // programs' main does to know beforehand how the console reads.
 [[nodiscard]] int RunCommand(Machine& machine, const Expected<CommandLine>& command,
                              Console& console, GraphicsScreen& screen, ProgramStarter& starter,
-                             std::ostream& errors, std::ostream* failures = nullptr);
+                             std::ostream& errors, std::ostream* failures = nullptr,
+                             FileSystem& files = DiskFiles());
 
 }  // namespace pcb

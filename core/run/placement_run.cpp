@@ -3,7 +3,7 @@
 #include "run/placement_run.hpp"
 
 #include "io/console.hpp"
-#include "io/file_replace.hpp"
+#include "io/file_system.hpp"
 #include "io/graphics_screen.hpp"
 #include "io/program_starter.hpp"
 #include "machine/correction_loop.hpp"
@@ -40,12 +40,12 @@ namespace {
 
 // Keeps one of the files the options ask for, or gives the fault that
 // names it with the reason.
-Expected<void> KeepFile(Console& console, std::string_view what, const std::string& path,
-                        std::string_view bytes) {
+Expected<void> KeepFile(FileSystem& files, Console& console, std::string_view what,
+                        const std::string& path, std::string_view bytes) {
   // What the console holds comes first where the file is the console's
   // own output (/dev/stdout).
   console.Flush();
-  const Expected<void> written = ReplaceFile(path, bytes);
+  const Expected<void> written = files.ReplaceFile(path, bytes);
   if (written) return written;
   return WriteFailure(what, path, written.Faults().front());
 }
@@ -83,7 +83,7 @@ int RunPlacement(Machine& machine, Console& console, GraphicsScreen& screen,
     kept = false;
   };
   if (options.SaveJobFile)
-    keep(KeepFile(console, "job", *options.SaveJobFile, SavedJob(machine, job)));
+    keep(KeepFile(*sources.Files, console, "job", *options.SaveJobFile, SavedJob(machine, job)));
 
   // The shortest route's length is its travel from the base hole and back;
   // the greedy walk's, as ever, its length from the field's origin.
@@ -97,10 +97,10 @@ int RunPlacement(Machine& machine, Console& console, GraphicsScreen& screen,
   const double greedy_travel = TableTravel(job, greedy.Order);
   if (shortest) console.WriteLine(RouteComparisonLine(greedy_travel, route.PathLength));
   if (options.ProgramFile)
-    keep(KeepFile(console, "control program", *options.ProgramFile,
+    keep(KeepFile(*sources.Files, console, "control program", *options.ProgramFile,
                   ProgramFileText(control_program, options.Format)));
   if (options.PictureFile)
-    keep(KeepFile(console, "picture", *options.PictureFile,
+    keep(KeepFile(*sources.Files, console, "picture", *options.PictureFile,
                   RunPicture(machine, job, route, shortest, greedy_travel)));
   PauseAfterListing(console);
 
@@ -112,8 +112,9 @@ int RunPlacement(Machine& machine, Console& console, GraphicsScreen& screen,
     console.Flush();
     return failed;
   }
-  const int status = SaveReportBitmap(screen, console, machine.ReportFileName(),
-                                      machine.CompletionMessage(), sources.Failures);
+  const int status =
+      SaveReportBitmap(screen, console, machine.ReportFileName(), machine.CompletionMessage(),
+                       sources.Failures, *sources.Files);
   return status != 0 ? status : failed;
 }
 

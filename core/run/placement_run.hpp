@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "io/console.hpp"
+#include "io/file_system.hpp"
 #include "io/graphics_screen.hpp"
 #include "io/program_starter.hpp"
 #include "machine/dialogue.hpp"
@@ -26,6 +27,9 @@ struct RunSources {
   AnswerSource* Answers = nullptr;
   // Where a file that cannot be written is named besides the console.
   std::ostream* Failures = nullptr;
+  // Where the run's files (the saved job, the control program, the
+  // picture, the report) are written.
+  FileSystem* Files = &DiskFiles();
 };
 
 // One planning run from start-up to exit; returns the exit status.  The

@@ -8,8 +8,8 @@
 namespace pcb {
 
 int SaveReportBitmap(GraphicsScreen& screen, Console& console, const std::string& file_name,
-                     std::string_view message, std::ostream* failures) {
-  if (const Expected<void> written = WriteReportFile(file_name, EncodeReportBitmap(screen));
+                     std::string_view message, std::ostream* failures, FileSystem& files) {
+  if (const Expected<void> written = WriteReportFile(files, file_name, EncodeReportBitmap(screen));
       !written) {
     screen.Close();
     NameFailure(console, failures, WriteFailure("report", file_name, written.Faults().front()));

@@ -56,23 +56,34 @@ bool LooksBinary(std::string_view text) {
 
 }  // namespace
 
+Fault NotOpenedFault(const std::string& path, int error) {
+  return Fault{"файл не открывается: " + std::string(std::strerror(error)), Shown(path, ShownWhole),
+               0};
+}
+
+Fault NotReadFault(const std::string& path, int error) {
+  return Fault{"файл не читается: " + std::string(std::strerror(error)), Shown(path, ShownWhole),
+               0};
+}
+
+Fault TooLargeFault(const std::string& path, std::size_t limit) {
+  return Fault{"файл больше " + std::to_string(limit >> 20) + " МиБ, такой не читается",
+               Shown(path, ShownWhole), 0};
+}
+
 Expected<std::string> ReadCappedFile(const std::string& path, std::size_t limit) {
-  const std::string shown = Shown(path, ShownWhole);
   const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
                                                              &std::fclose);
-  if (!file) return Fault{"файл не открывается: " + std::string(std::strerror(errno)), shown, 0};
+  if (!file) return NotOpenedFault(path, errno);
   std::string text;
   char buffer[65536];
   for (;;) {
     const std::size_t got = std::fread(buffer, 1, sizeof buffer, file.get());
-    if (got > limit - text.size())
-      return Fault{"файл больше " + std::to_string(limit >> 20) + " МиБ, такой не читается", shown,
-                   0};
+    if (got > limit - text.size()) return TooLargeFault(path, limit);
     text.append(buffer, got);
     if (got < sizeof buffer) break;
   }
-  if (std::ferror(file.get()))
-    return Fault{"файл не читается: " + std::string(std::strerror(errno)), shown, 0};
+  if (std::ferror(file.get())) return NotReadFault(path, errno);
   return text;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,16 @@ namespace pcb {
 // A file's bytes; or, when it cannot be read or is larger than `limit`,
 // its fault ("FILE: what").
 Expected<std::string> ReadCappedFile(const std::string& path, std::size_t limit);
+
+// How a file from outside is read: ReadCappedFile, or a twin of it that
+// gives the same faults.
+using FileReader = std::function<Expected<std::string>(const std::string& path, std::size_t limit)>;
+
+// The faults of ReadCappedFile: the file at `path` not opened, or not read,
+// for the system's reason `error` (an errno value); larger than `limit`.
+Fault NotOpenedFault(const std::string& path, int error);
+Fault NotReadFault(const std::string& path, int error);
+Fault TooLargeFault(const std::string& path, std::size_t limit);
 
 // A file's text in UTF-8 (without a byte order mark; lines as in the
 // file), or why it is not text: a fault at a line of the text (0 for the

@@ -1,5 +1,5 @@
-// Fixed-width numbers against the exact decimal expansion of the double they
-// are given: the same digits for values of every scale and every half.
+// Numbers written and read: fixed-width numbers against the exact decimal
+// expansion of the double they are given, the numbers that answers take.
 #include "text/numbers.hpp"
 
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -63,6 +64,56 @@ TEST(FormatFixed, RoundsExactHalvesAwayFromZero) {
       {-0.0, 1, "0.0"}, {-1e-9, 2, "-0.00"}, {4503599627370495.5, 0, "4503599627370496"},
   };
   for (const auto& c : cases) EXPECT_EQ(FormatFixed(c.v, 0, c.decimals, false), c.text) << c.v;
+}
+
+TEST(FormatFixed, RoundsTheHeldValueToItsDecimals) {
+  const struct {
+    double v;
+    int width;
+    int decimals;
+    const char* text;
+  } cases[] = {
+      {0.6, 2, 2, "0.60"},   {12.5, 3, 3, "12.500"},  {2.5, 2, 2, "2.50"},
+      {0.125, 2, 2, "0.13"}, {0.375, 2, 2, "0.38"},   {-0.125, 2, 2, "-0.13"},
+      {1.005, 2, 2, "1.00"},  // held just below 1.005
+      {9.995, 2, 2, "9.99"}, {9.9951, 2, 2, "10.00"}, {-0.001, 2, 2, "-0.00"},
+      {999, 2, 2, "999.00"}, {50, 8, 3, "  50.000"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FormatFixed(c.v, c.width, c.decimals, false), c.text) << c.v;
+}
+
+TEST(ParseReal, TakesPointNumbersOnly) {
+  const struct {
+    const char* token;
+    std::optional<double> value;
+  } cases[] = {
+      {"12.5", 12.5}, {"-0.5", -0.5}, {"+3", 3},   {".25", 0.25}, {"1e2", 100}, {"2.5E-1", 0.25},
+      {"007", 7},     {"1e-400", 0},  {"5.", {}},  {".", {}},     {"abc", {}},  {"1,5", {}},
+      {"--5", {}},    {"1e", {}},     {"1e+", {}}, {"1e999", {}}, {"0x10", {}}, {"inf", {}},
+      {"nan", {}},    {"12a", {}},    {"+", {}},   {"", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParseReal(c.token), c.value) << c.token;
+}
+
+TEST(ParseInteger, TakesSixteenBitWholeNumbers) {
+  const struct {
+    const char* token;
+    std::optional<int> value;
+  } cases[] = {
+      {"0", 0},
+      {"+5", 5},
+      {"-32768", -32768},
+      {"32767", 32767},
+      {"32768", {}},
+      {"-32769", {}},
+      {"99999999999999999999", {}},
+      {"1.0", {}},
+      {"1e1", {}},
+      {"x", {}},
+      {"-", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParseInteger(c.token), c.value) << c.token;
 }
 
 }  // namespace
