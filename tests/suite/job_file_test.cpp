@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "brel/brel_machine.hpp"
+#include "io/file_system.hpp"
 #include "machine/dialogue.hpp"
 #include "melkan/melkan_machine.hpp"
 #include "run/run_harness.hpp"
@@ -21,7 +22,7 @@
 namespace pcb {
 namespace {
 
-using testing::RunWithArguments;
+using testing::RunInMemory;
 
 TEST(FormatAnswer, WritesTheShortestTextThatReadsBackTheSameDouble) {
   const struct {
@@ -73,9 +74,9 @@ std::pair<std::string, std::string> TableAndRoute(const Machine& program,
 testing::CommandRunResult RunJobFile(Machine& program, const std::string& job,
                                      std::vector<std::string> arguments = {}) {
   arguments.insert(arguments.begin(), {"--job", "in.job"});
-  auto result = RunWithArguments(
-      program, arguments, "",
-      [&](const std::filesystem::path& directory) { std::ofstream(directory / "in.job") << job; });
+  MemoryFileSystem files;
+  files.AddFile("in.job", job);
+  auto result = RunInMemory(program, arguments, "", files);
   result.files.erase("in.job");
   return result;
 }
@@ -85,10 +86,10 @@ testing::CommandRunResult RunJobFile(Machine& program, const std::string& job,
 // file and report; the saved file of the replays is the first one again.
 std::string ExpectTheSavedJobGivesTheSameRun(Machine& program, const std::string& input) {
   const std::vector<std::string> arguments = {"--save-job", "job.txt", "--program", "job.prg"};
-  const auto first = RunWithArguments(program, arguments, input);
+  const auto first = RunInMemory(program, arguments, input);
   EXPECT_EQ(first.run.status, 0) << first.run.output;
   const std::string saved = first.files.count("job.txt") ? first.files.at("job.txt") : "";
-  const auto second = RunWithArguments(program, arguments, saved);
+  const auto second = RunInMemory(program, arguments, saved);
   EXPECT_EQ(second.run.status, 0);
   EXPECT_EQ(AfterTheDialogue(program, second.run.output),
             AfterTheDialogue(program, first.run.output));
@@ -353,7 +354,7 @@ TEST(JobFile, ShowsTheControlCharactersOfAProgramNameHarmlessly) {
 // before anything starts, with the file's line.
 TEST(JobFile, TakesAValidEditAndRefusesOneThatShiftsTheAnswers) {
   vastor::VastorMachine program;
-  const auto typed = RunWithArguments(
+  const auto typed = RunInMemory(
       program, {"--save-job", "job.txt"},
       *testing::ReadWholeFile(std::string(PCB_EXAMPLES_DIR) + "/vastor-worked-example.txt"));
   const std::string saved = typed.files.at("job.txt");
@@ -456,7 +457,7 @@ TEST(JobFile, TakesAValidEditAndRefusesOneThatShiftsTheAnswers) {
   const auto changed = RunJobFile(program, edited({{5, "40   # элемент 1: X"}}));
   EXPECT_NE(changed.run.output.find("\n  1      40   150    0.60"), std::string::npos);
 
-  const auto missing = RunWithArguments(program, {"--job", "none.job"}, "");
+  const auto missing = RunInMemory(program, {"--job", "none.job"}, "");
   EXPECT_EQ(missing.run.status, 2);
   EXPECT_EQ(missing.errors, "none.job: файл не открывается: No such file or directory\n");
 }
@@ -493,9 +494,9 @@ TEST(JobFile, ShowsTheAnswersBehindTheirPrompts) {
 TEST(SavedJob, ReadsAJobWithAByteOrderMarkOnStandardInput) {
   for (const auto& example : testing::ExampleJobs()) {
     SCOPED_TRACE(example.file);
-    const auto plain = RunWithArguments(*example.machine, {"--program", "p.prg"}, example.input);
+    const auto plain = RunInMemory(*example.machine, {"--program", "p.prg"}, example.input);
     const auto marked =
-        RunWithArguments(*example.machine, {"--program", "p.prg"}, "\xEF\xBB\xBF" + example.input);
+        RunInMemory(*example.machine, {"--program", "p.prg"}, "\xEF\xBB\xBF" + example.input);
     EXPECT_EQ(marked.run.output, plain.run.output);
     EXPECT_EQ(marked.files, plain.files);
   }
