@@ -1,18 +1,14 @@
 // A program's whole planning run under the fuzzer: the fuzzer's bytes typed
-// on an in-memory console, the screen in memory, the starts recorded; every
-// run is checked as it goes, and a run that breaks a rule aborts with why.
+// on an in-memory console, the screen and the files in memory, the starts
+// recorded; every run is checked as it goes, and a run that breaks a rule
+// aborts with why.
 #pragma once
-
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <array>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +16,7 @@
 
 #include "import/job_import.hpp"
 #include "io/console.hpp"
+#include "io/file_system.hpp"
 #include "io/graphics_screen.hpp"
 #include "io/program_starter.hpp"
 #include "io/report_bitmap.hpp"
@@ -117,23 +114,6 @@ class CheckedMachine final : public Machine {
   mutable std::string typed_name_;
 };
 
-// The one working directory of all runs of the process, made at the first
-// run and removed at exit; the report of each run is removed after it.
-inline void EnterScratchDirectory() {
-  static std::string path;
-  if (!path.empty()) return;
-  std::string pattern = (std::filesystem::temp_directory_path() / "pcb-fuzz-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr || chdir(pattern.c_str()) != 0) {
-    std::perror("pcb fuzz: scratch directory");
-    std::abort();
-  }
-  path = pattern;
-  std::atexit([] {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  });
-}
-
 // The typed name's characters in the transcript masked, wherever it stands,
 // also where the console has broken it at the end of a row.
 inline void MaskTypedName(std::string& transcript, const std::string& name) {
@@ -229,28 +209,20 @@ inline void CheckReport(const std::string& program, const std::vector<char>& byt
 
 // One whole run with the bytes as the typed job, and its checks.
 inline void RunChecked(Machine& placement, const std::uint8_t* data, std::size_t size) {
-  EnterScratchDirectory();
   CheckedMachine program(placement);
   const std::string name = program.Name();
   BoundedConsole console(name, std::string(reinterpret_cast<const char*>(data), size));
   MemoryScreen screen;
   RecordingStarter starter;
-  const int status = RunPlacement(program, console, screen, starter);
+  MemoryFileSystem files;
+  RunSources sources;
+  sources.Files = &files;
+  const int status = RunPlacement(program, console, screen, starter, {}, sources);
 
   std::vector<char> report;
-  const std::string report_file = program.ReportFileName();
-  bool report_written = false;
-  {
-    std::ifstream file(report_file, std::ios::binary | std::ios::ate);
-    if (file) {
-      report_written = true;
-      report.resize(static_cast<std::size_t>(file.tellg()));
-      file.seekg(0);
-      file.read(report.data(), static_cast<std::streamsize>(report.size()));
-    }
-  }
-  std::error_code ignored;
-  std::filesystem::remove(report_file, ignored);
+  const auto file = files.Files().find(program.ReportFileName());
+  const bool report_written = file != files.Files().end();
+  if (report_written) report.assign(file->second.begin(), file->second.end());
 
   if (status != 0 && status != 1) Fail(name, "the run ended with status " + std::to_string(status));
   for (const std::string& start : starter.starts)
