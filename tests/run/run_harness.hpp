@@ -105,14 +105,13 @@ inline RunResult RunProgram(Machine& program, const std::string& input,
   return result;
 }
 
-// Runs the program with `arguments` on `input` over `files`, which the
-// test may fill first; CommandRunResult::files is the twin's working
-// directory afterwards.  With `failures_to_errors` a file that cannot be
-// written is named on standard error too, as when the console's output
-// goes elsewhere.
-inline CommandRunResult RunInMemory(Machine& program, const std::vector<std::string>& arguments,
-                                    const std::string& input, MemoryFileSystem files = {},
-                                    bool failures_to_errors = false) {
+// Runs the program with `arguments` on `input` over `files`; with
+// `failures_to_errors` a file that cannot be written is named on standard
+// error too, as when the console's output goes elsewhere.
+// CommandRunResult::files is left to the caller.
+inline CommandRunResult RunCommandOver(Machine& program, const std::vector<std::string>& arguments,
+                                       const std::string& input, FileSystem& files,
+                                       bool failures_to_errors) {
   MemoryConsole console(input);
   MemoryScreen screen;
   RecordingStarter starter;
@@ -122,6 +121,16 @@ inline CommandRunResult RunInMemory(Machine& program, const std::vector<std::str
                                  failures_to_errors ? &errors : nullptr, files);
   TakeDevices(result.run, console, screen, starter);
   result.errors = errors.str();
+  return result;
+}
+
+// The run of the command over the twin `files`, which the test may fill
+// first; CommandRunResult::files is the twin's working directory
+// afterwards.
+inline CommandRunResult RunInMemory(Machine& program, const std::vector<std::string>& arguments,
+                                    const std::string& input, MemoryFileSystem files = {},
+                                    bool failures_to_errors = false) {
+  CommandRunResult result = RunCommandOver(program, arguments, input, files, failures_to_errors);
   result.files = WorkingDirectory(files);
   TakeReport(result, program);
   return result;
@@ -135,15 +144,8 @@ inline CommandRunResult RunWithArguments(
     bool failures_to_errors = false) {
   ScratchDirectory directory;
   if (prepare) prepare(directory.Path());
-  MemoryConsole console(input);
-  MemoryScreen screen;
-  RecordingStarter starter;
-  std::ostringstream errors;
-  CommandRunResult result;
-  result.run.status = RunCommand(program, arguments, console, screen, starter, errors,
-                                 failures_to_errors ? &errors : nullptr);
-  TakeDevices(result.run, console, screen, starter);
-  result.errors = errors.str();
+  CommandRunResult result =
+      RunCommandOver(program, arguments, input, DiskFiles(), failures_to_errors);
   for (const auto& entry : std::filesystem::directory_iterator(directory.Path())) {
     const std::string name = entry.path().filename().string();
     result.files[name] = entry.is_directory() ? "<dir>" : ReadWholeFile(entry.path()).value_or("");
