@@ -14,7 +14,8 @@
 namespace pcb {
 namespace {
 
-constexpr std::size_t MaxTableFileBytes = 16 << 20;
+// A limit as the import sets it for its files.
+constexpr std::size_t SixteenMebibytes = 16 << 20;
 
 TEST(ReadCappedFile, RefusesWhatCannotBeReadAndWhatIsTooLarge) {
   testing::ScratchDirectory directory;
@@ -26,13 +27,13 @@ TEST(ReadCappedFile, RefusesWhatCannotBeReadAndWhatIsTooLarge) {
             "missing.pos: файл не открывается: No such file or directory");
   EXPECT_EQ(fault_of(".", 100), ".: файл не читается: Is a directory");
 
-  const std::string big(MaxTableFileBytes, 'x');
+  const std::string big(SixteenMebibytes, 'x');
   std::ofstream("limit.pos", std::ios::binary) << big;
   std::ofstream("over.pos", std::ios::binary) << big << 'x';
-  const auto limit = ReadCappedFile("limit.pos", MaxTableFileBytes);
+  const auto limit = ReadCappedFile("limit.pos", SixteenMebibytes);
   ASSERT_TRUE(limit);
-  EXPECT_EQ(limit->size(), MaxTableFileBytes);
-  EXPECT_EQ(fault_of("over.pos", MaxTableFileBytes),
+  EXPECT_EQ(limit->size(), SixteenMebibytes);
+  EXPECT_EQ(fault_of("over.pos", SixteenMebibytes),
             "over.pos: файл больше 16 МиБ, такой не читается");
 }
 
