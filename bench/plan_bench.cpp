@@ -124,13 +124,14 @@ int Report(const Settings& settings) {
         const double ratio = r.Reference > 0 ? r.Plan / r.Reference : 0;
         if (r.Reference > 0) ratios[size].push_back(ratio);
         std::printf("| %s | %d | %d | %.2f | %.2f | %.2f | %.1f | %.2f | %.4f | %.2f | %.1f |\n",
-                    r.Kind.c_str(), r.Parts, pcb::PlanJobCount(r.Parts), r.Plan, r.Seconds,
-                    r.Plain, (1 - r.Plan / r.Plain) * 100, r.Reference, ratio, r.Bound,
+                    r.Kind.c_str(), r.Parts, pcb::PlanJobCount(r.Parts), r.Plan, r.Seconds, r.Plain,
+                    (1 - r.Plan / r.Plain) * 100, r.Reference, ratio, r.Bound,
                     (r.Plan / r.Bound - 1) * 100);
         std::fflush(stdout);
         if (!settings.ReferenceFile.empty()) {
           std::ofstream out(settings.ReferenceFile);
-          for (const auto& [key, travel] : kept) out << key << ' ' << std::to_string(travel) << '\n';
+          for (const auto& [key, travel] : kept)
+            out << key << ' ' << std::to_string(travel) << '\n';
         }
       }
   if (!ratios.empty()) {
@@ -164,8 +165,8 @@ int PlanOne(BoardKind kind, int count) {
   const Board board = bench::MakeBoard(kind, count, 1900);
   const auto start = Clock::now();
   const pcb::BoardPlan plan = pcb::PlanBoard(board.BaseHole, board.Parts);
-  std::printf("%s, %d parts: %zu jobs, travel %.2f, %.2f s\n", bench::KindName(kind).c_str(),
-              count, plan.Jobs.size(), plan.Travel, Seconds(start));
+  std::printf("%s, %d parts: %zu jobs, travel %.2f, %.2f s\n", bench::KindName(kind).c_str(), count,
+              plan.Jobs.size(), plan.Travel, Seconds(start));
   return 0;
 }
 
@@ -188,8 +189,7 @@ int PictureTimes(const std::vector<int>& counts) {
       input.Designators.push_back(std::string(1, 'U').append(std::to_string(p)));
     const auto start = Clock::now();
     const std::string svg = pcb::RenderPlanPicture(input);
-    std::printf("| %d | %zu | %.2f | %zu |\n", count, plan.Jobs.size(), Seconds(start),
-                svg.size());
+    std::printf("| %d | %zu | %.2f | %zu |\n", count, plan.Jobs.size(), Seconds(start), svg.size());
     std::fflush(stdout);
   }
   return 0;

@@ -110,7 +110,8 @@ Board MakeBoard(BoardKind kind, int count, unsigned seed) {
       m.Base(m.Field(), m.Field());
       const int centres = std::max(2, count / 40);
       std::vector<std::pair<double, double>> at;
-      for (int c = 0; c < centres; ++c) at.emplace_back(10 + m.Field() * 0.92, 10 + m.Field() * 0.92);
+      for (int c = 0; c < centres; ++c)
+        at.emplace_back(10 + m.Field() * 0.92, 10 + m.Field() * 0.92);
       for (int p = 0; p < count; ++p) {
         const auto& [x, y] = at[static_cast<std::size_t>(m.Below(centres))];
         m.Add(x + m.Normal(4), y + m.Normal(4));

@@ -1,12 +1,10 @@
-// The split of a board into jobs: a start cut from one walk, the board's
-// search from it, then each job's exact order.
+// The split of a board into jobs: a start cut from walks through the parts,
+// the board's search from it, then each job's exact order.
 #include "plan/board_plan.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <cstdio>
 #include <limits>
 
 #include "model/route_order.hpp"
@@ -17,17 +15,48 @@
 #include "route/shortest_route.hpp"
 #include "route/table_travel.hpp"
 
-#include "/tmp/i34s/ls_polish.inc"
 namespace pcb {
 
 namespace {
 
 constexpr double CoordinateHold = 4e14;
 constexpr std::size_t TabledParts = 2000;
-// The neighbours listed for every part.
+// The neighbours listed for every part, the walks the start is cut from,
+// and the seed of a plan's search.
 constexpr int Neighbours = 64;
-// The seed of a plan's search.
+constexpr int StartWalks = 16;
 constexpr std::uint64_t PlanSeed = 0x5EED0F5A11B0A4Dull;
+
+// The search's start: the shortest split cut from a walk, or the plain
+// split where that is shorter still.
+SplitTours SearchStart(const Element& base_hole, const std::vector<Element>& parts,
+                       const BoardLegs& legs, const NearParts& near, int tours, int threads) {
+  SplitTours start = GiantTourSplits(legs, near, tours, StartWalks, 1, threads).front();
+  SplitTours plain;
+  for (const BoardJob& job : PlanPlainSplit(base_hole, parts).Jobs) {
+    plain.emplace_back();
+    for (const int part : job.Parts) plain.back().push_back(part + 1);
+  }
+  return SplitTravel(legs, plain) < SplitTravel(legs, start) ? plain : start;
+}
+
+// The parts of each job of the board's search (at least two jobs), each
+// job's in ascending order.
+std::vector<std::vector<int>> SearchedJobs(const Element& base_hole,
+                                           const std::vector<Element>& parts, int tours,
+                                           const PlanSearch& search) {
+  const BoardLegs legs(base_hole, parts, false);
+  const NearParts near(legs, Neighbours, search.Threads);
+  const SplitTours split =
+      SearchBoard(legs, near, SearchStart(base_hole, parts, legs, near, tours, search.Threads),
+                  std::min(search.Effort, 1e6), PlanSeed ^ search.Seed, search.Threads);
+  std::vector<std::vector<int>> jobs(split.size());
+  for (std::size_t t = 0; t < split.size(); ++t) {
+    for (const int point : split[t]) jobs[t].push_back(point - 1);
+    std::sort(jobs[t].begin(), jobs[t].end());
+  }
+  return jobs;
+}
 
 // The job of the parts of one tour, in its exact shortest order.
 BoardJob ShortestJob(const Element& base_hole, const std::vector<Element>& parts,
@@ -92,31 +121,16 @@ BoardPlan PlanBoard(const Element& base_hole, const std::vector<Element>& parts)
 
 BoardPlan PlanBoard(const Element& base_hole, const std::vector<Element>& parts,
                     const PlanSearch& search) {
-  BoardPlan plan;
   const int tours = PlanJobCount(static_cast<int>(parts.size()));
   std::vector<std::vector<int>> members(static_cast<std::size_t>(tours));
   if (tours == 1) {
     for (std::size_t p = 0; p < parts.size(); ++p) members[0].push_back(static_cast<int>(p));
   } else if (tours > 1) {
-    const BoardLegs legs(base_hole, parts, false);
-    const NearParts near(legs, Neighbours);
-    std::vector<SplitTours> starts = GiantTourSplits(legs, near, tours, 4);
-    SplitTours plain;
-    for (const BoardJob& job : PlanPlainSplit(base_hole, parts).Jobs) {
-      plain.emplace_back();
-      for (const int part : job.Parts) plain.back().push_back(part + 1);
-    }
-    if (std::getenv("T_PLAIN") || SplitTravel(legs, plain) < SplitTravel(legs, starts[0])) starts.insert(starts.begin(), plain);
-    SplitTours split =
-        SearchBoard(legs, near, starts, std::clamp(search.Effort, 0.0, 1e6), PlanSeed ^ search.Seed);
-    if (std::getenv("PCB_STATS")) std::fprintf(stderr, "search travel %.4f\n", SplitTravel(legs, split));
-    if (std::getenv("T_POLISH")) { double g = PolishTours(legs, near, split); if (std::getenv("PCB_STATS")) std::fprintf(stderr, "polish gained %.4f -> %.4f\n", g, SplitTravel(legs, split)); }
-    for (std::size_t t = 0; t < split.size(); ++t)
-      for (const int point : split[t]) members[t].push_back(point - 1);
-    for (auto& job : members) std::sort(job.begin(), job.end());
+    members = SearchedJobs(base_hole, parts, tours, search);
   }
   // Numbered by their first part.
   std::sort(members.begin(), members.end());
+  BoardPlan plan;
   for (auto& job : members) plan.Jobs.push_back(ShortestJob(base_hole, parts, job));
   AddUp(plan);
   return plan;

@@ -40,26 +40,29 @@ PlacementJob PlanJobTable(const Element& base_hole, const std::vector<Element>& 
 
 // The split of the parts (only their X and Y are read) into PlanJobCount
 // jobs of at most 20, every part in exactly one, found by a search for the
-// least total travel: a start cut from one walk through the parts (or the
-// plain split below, where that is shorter), then rounds of searches over
-// groups of neighbouring jobs, side by side, whose work grows in
-// proportion to the parts; the plan never travels more than the plain
-// split.  Each job's order is its exact shortest:
-// PlanShortestRoute of PlanJobTable, so a job file replayed with the
-// shortest route gives the same order and travel.  A board of at most 20
-// parts is one job, PlanShortestRoute of the whole board.  Jobs are
+// least total travel: a start cut from walks through the parts (or the
+// plain split below, where that is shorter), then rounds of ruin and
+// recreate under simulated annealing over groups of neighbouring jobs, side
+// by side, whose work grows in proportion to the parts; the plan never
+// travels more than the plain split.  Each job's order is its exact
+// shortest: PlanShortestRoute of PlanJobTable, so a job file replayed with
+// the shortest route gives the same order and travel.  A board of at most
+// 20 parts is one job, PlanShortestRoute of the whole board.  Jobs are
 // numbered by their first part in the file's order.  Pure and
 // deterministic: the search's steps are counted in units of work, never
-// timed, and its pieces run side by side give the same result on any
-// number of threads.
+// timed, and its pieces run side by side give the same plan on any number
+// of threads and any machine.
 BoardPlan PlanBoard(const Element& base_hole, const std::vector<Element>& parts);
 
-// How hard PlanBoard searches: Effort times the work of a plan (0: the
-// start's jobs in their shortest orders), from the plan's seed changed by
-// Seed; for a benchmark's reference, more work from several seeds.
+// How PlanBoard searches: Effort times the work of a plan (0: the start's
+// jobs in their shortest orders), from the plan's seed changed by Seed (a
+// benchmark's reference takes more work from several seeds), on up to
+// Threads threads (0: as many as the machine has processors; the plan is
+// the same on any number).
 struct PlanSearch {
   double Effort = 1;
   std::uint64_t Seed = 0;
+  int Threads = 0;
 };
 
 BoardPlan PlanBoard(const Element& base_hole, const std::vector<Element>& parts,

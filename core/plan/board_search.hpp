@@ -11,16 +11,18 @@ namespace pcb {
 
 // The shortest tours (by SplitTravel) found from `start`, never longer than
 // it: the same number of tours, each of at most MaxElements parts, every
-// part in exactly one.  The search goes in rounds; in each, the tours are
-// grouped by the direction of their middle from the base hole (each round
-// with the groups' borders elsewhere), and every group is searched
-// (SearchSplit) by a task of its own, a small board's one group by a few
-// tasks with seeds of their own (the best kept), all side by side.  The
-// work grows in proportion to the parts and to `effort` (1 for a plan);
-// the temperatures fall over the rounds from a few times the parts' mean
-// distance to their nearest neighbour.  Pure and deterministic: the same
-// board, start, effort and seed give the same tours, whatever the threads.
-SplitTours SearchBoard(const BoardLegs& legs, const NearParts& near,
-                       const std::vector<SplitTours>& starts, double effort, std::uint64_t seed);
+// part in exactly one.  The search goes in rounds.  A board of up to 30
+// tours is searched whole in each round by four searches with seeds of
+// their own, the shortest result taken; a larger one is cut into groups of
+// about 12 neighbouring tours (TourGroups, the cuts elsewhere each round),
+// each group searched by a search of its own.  The searches of a round run
+// side by side on up to `threads` threads (0: as many as the machine has
+// processors).  Each search (SearchSplit) gets work in proportion to its
+// parts and to `effort` (1 for a plan), and temperatures that fall over
+// the rounds from the start's travel per part to 1/200 of it.  Pure and
+// deterministic: the same board, start, effort and seed give the same
+// tours on any number of threads.
+SplitTours SearchBoard(const BoardLegs& legs, const NearParts& near, const SplitTours& start,
+                       double effort, std::uint64_t seed, int threads);
 
 }  // namespace pcb

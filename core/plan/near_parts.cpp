@@ -9,7 +9,7 @@
 
 namespace pcb {
 
-NearParts::NearParts(const BoardLegs& legs, int count) {
+NearParts::NearParts(const BoardLegs& legs, int count, int threads) {
   const int parts = legs.Points() - 1;
   const auto each = static_cast<std::size_t>(std::clamp(count, 0, std::max(parts - 1, 0)));
   near_.assign(each * static_cast<std::size_t>(std::max(parts, 0)), 0);
@@ -20,7 +20,7 @@ NearParts::NearParts(const BoardLegs& legs, int count) {
   // Blocks of points, one task each.
   constexpr int Block = 64;
   const int blocks = (parts + Block - 1) / Block;
-  RunSearchTasks(blocks, [&](int block) {
+  RunSearchTasks(blocks, threads, [&](int block) {
     std::vector<std::pair<double, int>> all;
     for (int p = 1 + block * Block; p <= std::min(parts, (block + 1) * Block); ++p) {
       all.clear();

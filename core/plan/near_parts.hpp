@@ -14,9 +14,9 @@ class NearParts {
   // Points as `legs` numbers them (1..n the parts; the base hole, point 0,
   // is no one's neighbour): for each part the `count` nearest other parts
   // (all of them where there are fewer), the nearest first, ties to the
-  // lower point.  O(n^2) legs, worked out side by side; the lists do not
-  // depend on how.
-  NearParts(const BoardLegs& legs, int count);
+  // lower point.  O(n^2) legs, worked out on up to `threads` threads (0: as
+  // many as the machine has processors); the lists do not depend on how.
+  NearParts(const BoardLegs& legs, int count, int threads);
 
   // The list of a part (1..n); empty for the base hole.
   std::span<const int> Of(int point) const {

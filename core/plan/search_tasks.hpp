@@ -6,10 +6,10 @@
 
 namespace pcb {
 
-// Calls task(0) .. task(count - 1), each once, on up to as many threads as
-// the machine has processors (at most 16), and returns when all have ended.
-// Where no thread can be had, the rest run on the caller's: slower, the
-// same results.  A task must not throw.
-void RunSearchTasks(int count, const std::function<void(int)>& task);
+// Calls task(0) .. task(count - 1), each once, on up to `threads` threads
+// (0: as many as the machine has processors; never more than 16), and
+// returns when all have ended.  Where no thread can be had, the rest run on
+// the caller's: slower, the same results.  A task must not throw.
+void RunSearchTasks(int count, int threads, const std::function<void(int)>& task);
 
 }  // namespace pcb

@@ -7,8 +7,6 @@
 #include <array>
 #include <cmath>
 #include <limits>
-#include <cstdio>
-#include <cstdlib>
 
 #include "plan/search_random.hpp"
 
@@ -17,19 +15,16 @@ namespace pcb {
 namespace {
 
 // The search's tuning.  Each round takes out a few strings of neighbouring
-// points (about MeanTakenOut points, strings of at most LongestString) and
-// puts them back one by one where they add the least, passing over each
-// place with the chance Blink.
-double Tune(const char* name, double value) {
-  const char* v = std::getenv(name);
-  return v ? std::atof(v) : value;
-}
-const double MeanTakenOut = Tune("T_TAKEN", 10);
-const double LongestString = Tune("T_STRING", 10);
-const double Blink = Tune("T_BLINK", 0.01);
-const double SplitStringChance = Tune("T_SPLIT", 0.5);
-const double KeepMoreChance = Tune("T_KEEP", 0.3);
-// Neighbours of a point within the group that the ruin walks through.
+// points (about MeanTakenOut points, strings of at most LongestString; a
+// string may keep a run of points in its middle) and puts them back one by
+// one where they add the least, passing over each place with the chance
+// Blink.
+constexpr double MeanTakenOut = 10;
+constexpr double LongestString = 10;
+constexpr double Blink = 0.01;
+constexpr double SplitStringChance = 0.5;
+constexpr double KeepMoreChance = 0.3;
+// The neighbours of a point within the group that a ruin walks through.
 constexpr int GroupNeighbours = 48;
 
 // One tour: its points (1..m) in visiting sequence and their places, the
@@ -65,10 +60,12 @@ class GroupSearch {
   void TakeOut(Tour& tour, int first, int count);
   void Ruin();
   void Recreate();
-  // The round's change of the total travel, every touched tour measured.
-  double Change();
+  // The round's change of the total travel.
+  double Change() const;
   void Undo();
   void Settle();
+  double Total() const;
+  SplitTours Result(const std::vector<Tour>& tours) const;
 
   int points_;
   std::vector<int> global_;  // local point -> the board's point
@@ -78,8 +75,6 @@ class GroupSearch {
   std::vector<int> tour_of_;  // point -> its tour; -1 while it is taken out
   SearchRandom random_;
   long work_ = 0;
-  long rounds_ = 0;
-  // Places left to weigh before the next one passed over.
   long next_blink_ = 0;
   // The round's removed points, touched tours and their state before it.
   std::vector<int> out_;
@@ -100,6 +95,7 @@ GroupSearch::GroupSearch(const BoardLegs& legs, const NearParts& near, const Spl
     x_.push_back(legs.X(g));
     y_.push_back(legs.Y(g));
   }
+  // Each point's nearest neighbours within the group, from the board's.
   near_.assign(static_cast<std::size_t>(points_ + 1) * GroupNeighbours, -1);
   for (int p = 1; p <= points_; ++p) {
     int* out = near_.data() + static_cast<std::size_t>(p) * GroupNeighbours;
@@ -116,9 +112,10 @@ GroupSearch::GroupSearch(const BoardLegs& legs, const NearParts& near, const Spl
     Tour& tour = tours_[t];
     for (const int g : start[t]) {
       const int p = local[static_cast<std::size_t>(g)];
-      tour.X[static_cast<std::size_t>(tour.Size)] = x_[static_cast<std::size_t>(p)];
-      tour.Y[static_cast<std::size_t>(tour.Size)] = y_[static_cast<std::size_t>(p)];
-      tour.Stops[static_cast<std::size_t>(tour.Size++)] = p;
+      const auto s = static_cast<std::size_t>(tour.Size++);
+      tour.Stops[s] = p;
+      tour.X[s] = x_[static_cast<std::size_t>(p)];
+      tour.Y[s] = y_[static_cast<std::size_t>(p)];
       tour_of_[static_cast<std::size_t>(p)] = static_cast<int>(t);
     }
     Measure(tour);
@@ -143,17 +140,18 @@ void GroupSearch::Touch(int t) {
   saved_.emplace_back(t, tours_[static_cast<std::size_t>(t)]);
 }
 
-// Puts the point where it adds the least travel, among the tours with room.
+// Puts the point where it adds the least travel among the tours with room
+// (the first such place), passing over a place now and then where `blink`.
 void GroupSearch::Insert(int point, bool blink) {
   double best = std::numeric_limits<double>::infinity();
   int best_tour = -1;
   int best_place = 0;
-  const int tours = static_cast<int>(tours_.size());
-  const double home = Leg(point, 0);
   const double px = x_[static_cast<std::size_t>(point)], py = y_[static_cast<std::size_t>(point)];
-  std::array<double, MaxElements + 2> to{};
-  std::array<double, MaxElements + 1> added{};
-  for (int t = 0; t < tours; ++t) {
+  const double home = Leg(point, 0);
+  // Written before they are read: not cleared for every tour.
+  std::array<double, MaxElements + 2> to;
+  std::array<double, MaxElements + 1> added;
+  for (int t = 0; t < static_cast<int>(tours_.size()); ++t) {
     const Tour& tour = tours_[static_cast<std::size_t>(t)];
     const int size = tour.Size;
     if (size >= MaxElements) continue;
@@ -171,14 +169,24 @@ void GroupSearch::Insert(int point, bool blink) {
       const auto k = static_cast<std::size_t>(s);
       added[k] = to[k] + to[k + 1] - tour.Legs[k];
     }
-    // The places passed over.
     for (; blink && next_blink_ <= size; next_blink_ += 1 + Skip())
       added[static_cast<std::size_t>(next_blink_)] = std::numeric_limits<double>::infinity();
     if (blink) next_blink_ -= size + 1;
+    // The least in two halves side by side; its place only where it is
+    // less than the best so far.
+    double low = added[0];
+    double low_odd = size >= 1 ? added[1] : low;
+    for (int s = 2; s <= size; s += 2) {
+      low = std::min(low, added[static_cast<std::size_t>(s)]);
+      if (s < size) low_odd = std::min(low_odd, added[static_cast<std::size_t>(s) + 1]);
+    }
+    if (!(std::min(low, low_odd) < best)) continue;
     for (int s = 0; s <= size; ++s)
       if (added[static_cast<std::size_t>(s)] < best)
         best = added[static_cast<std::size_t>(s)], best_tour = t, best_place = s;
   }
+  // Every place passed over: weighed again without passing.  Some tour has
+  // room, since points are only put back where they were taken out.
   if (best_tour < 0) return Insert(point, false);
   Touch(best_tour);
   Tour& tour = tours_[static_cast<std::size_t>(best_tour)];
@@ -280,18 +288,15 @@ void GroupSearch::Recreate() {
   out_.clear();
 }
 
-double GroupSearch::Change() {
+double GroupSearch::Change() const {
   double change = 0;
-  for (auto& [t, before] : saved_) {
-    Tour& tour = tours_[static_cast<std::size_t>(t)];
-    Measure(tour);
-    change += tour.Cost - before.Cost;
-  }
+  for (const auto& [t, before] : saved_)
+    change += tours_[static_cast<std::size_t>(t)].Cost - before.Cost;
   return change;
 }
 
 void GroupSearch::Undo() {
-  for (auto& [t, before] : saved_) {
+  for (const auto& [t, before] : saved_) {
     tours_[static_cast<std::size_t>(t)] = before;
     for (int s = 0; s < before.Size; ++s)
       tour_of_[static_cast<std::size_t>(before.Stops[static_cast<std::size_t>(s)])] = t;
@@ -299,47 +304,50 @@ void GroupSearch::Undo() {
 }
 
 void GroupSearch::Settle() {
-  for (auto& [t, before] : saved_) touched_[static_cast<std::size_t>(t)] = 0;
+  for (const auto& saved : saved_) touched_[static_cast<std::size_t>(saved.first)] = 0;
   saved_.clear();
 }
 
+double GroupSearch::Total() const {
+  long double sum = 0;
+  for (const Tour& tour : tours_) sum += tour.Cost;
+  return static_cast<double>(sum);
+}
+
+SplitTours GroupSearch::Result(const std::vector<Tour>& tours) const {
+  SplitTours result(tours.size());
+  for (std::size_t t = 0; t < tours.size(); ++t)
+    for (int s = 0; s < tours[t].Size; ++s)
+      result[t].push_back(
+          global_[static_cast<std::size_t>(tours[t].Stops[static_cast<std::size_t>(s)])]);
+  return result;
+}
+
 SplitTours GroupSearch::Run(const SearchSpan& span) {
-  const auto total = [&] {
-    long double sum = 0;
-    for (const Tour& tour : tours_) sum += tour.Cost;
-    return static_cast<double>(sum);
-  };
-  double current = total();
+  double current = Total();
   std::vector<Tour> best = tours_;
   double best_total = current;
   const bool heated = span.StartHeat > 0 && span.EndHeat > 0;
   const double cooling = heated ? SearchLog(span.EndHeat / span.StartHeat) : 0;
   const long budget = std::max(0L, span.Budget);
   for (long accepted = 0; points_ > 0 && work_ < budget;) {
-    const double heat =
-        heated ? span.StartHeat * SearchExp(cooling * static_cast<double>(work_) /
-                                            static_cast<double>(budget))
-               : 0;
-    ++rounds_;
+    const double heat = heated ? span.StartHeat * SearchExp(cooling * static_cast<double>(work_) /
+                                                            static_cast<double>(budget))
+                               : 0;
     Ruin();
     Recreate();
     const double change = Change();
     if (change < heat * random_.Exponential()) {
       current += change;
       // The total afresh now and then, so that rounding does not pile up.
-      if (++accepted % 256 == 0) current = total();
+      if (++accepted % 256 == 0) current = Total();
       if (current < best_total) best = tours_, best_total = current;
     } else {
       Undo();
     }
     Settle();
   }
-  if (std::getenv("PCB_STATS")) std::fprintf(stderr, "group %d points %zu tours: %ld rounds %ld work\n", points_, tours_.size(), rounds_, work_);
-  SplitTours result(best.size());
-  for (std::size_t t = 0; t < best.size(); ++t)
-    for (int s = 0; s < best[t].Size; ++s)
-      result[t].push_back(global_[static_cast<std::size_t>(best[t].Stops[static_cast<std::size_t>(s)])]);
-  return result;
+  return Result(best);
 }
 
 }  // namespace
