@@ -42,6 +42,8 @@ struct Settings {
   std::vector<int> Sizes{100, 200, 400, 1000, 2000};
   std::vector<BoardKind> Kinds = bench::AllBoardKinds;
   int RealBoards = 2;
+  // The plan's own work, in times a plan's (1 as the programs plan).
+  double Effort = 1;
   // The reference: the best of this many searches with seeds of their own,
   // each given this many times a plan's work.
   int ReferenceSeeds = 3;
@@ -91,7 +93,9 @@ Row Measure(const Board& board, const Settings& settings, std::map<std::string, 
   row.Kind = bench::KindName(board.Kind);
   row.Parts = static_cast<int>(board.Parts.size());
   const auto start = Clock::now();
-  row.Plan = pcb::PlanBoard(board.BaseHole, board.Parts).Travel;
+  pcb::PlanSearch search;
+  search.Effort = settings.Effort;
+  row.Plan = pcb::PlanBoard(board.BaseHole, board.Parts, search).Travel;
   row.Seconds = Seconds(start);
   row.Plain = pcb::PlanPlainSplit(board.BaseHole, board.Parts).Travel;
   row.Bound = pcb::PlanLowerBound(board.BaseHole, board.Parts);
@@ -197,7 +201,7 @@ int PictureTimes(const std::vector<int>& counts) {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: plan_bench [--sizes N,N...] [--kinds KIND,KIND...] [--boards N]\n"
+               "usage: plan_bench [--sizes N,N...] [--kinds KIND,KIND...] [--boards N] [--effort E]\n"
                "                  [--reference SEEDS EFFORT] [--references FILE]\n"
                "       plan_bench --plan-one KIND COUNT\n"
                "       plan_bench --picture [COUNT...]\n"
@@ -232,6 +236,8 @@ int main(int argc, char** argv) {
     } else if (arg == "--reference" && a + 2 < argc) {
       settings.ReferenceSeeds = std::max(0, std::atoi(argv[++a]));
       settings.ReferenceEffort = std::max(0.0, std::atof(argv[++a]));
+    } else if (arg == "--effort" && a + 1 < argc) {
+      settings.Effort = std::max(0.0, std::atof(argv[++a]));
     } else if (arg == "--boards" && a + 1 < argc) {
       settings.RealBoards = std::max(1, std::atoi(argv[++a]));
     } else if (arg == "--references" && a + 1 < argc) {

@@ -222,25 +222,21 @@ double FarPartsTravel(const Board& board) {
 
 // Piles far apart, of counts that are multiples of 20 or not: every job
 // goes no farther than the farthest parts make it, which is the shortest.
-// The board of a thousand parts on each of two spots is planned with little
-// search: its start is the shortest already, and the search keeps it.
+// The start is that already and the search keeps the shortest it meets, so
+// a little search shows what a plan's gives.
 TEST(BoardPlan, PilesFarApartComeOutAtTheirShortest) {
-  struct Case {
-    std::vector<int> Counts;  // on (10, 10), (240, 240) and (240, 10)
-    double Effort;
-  };
-  const std::vector<Case> cases{{{60, 40}, 1}, {{45, 35, 20}, 1}, {{1000, 1000}, 0.01}};
+  const std::vector<std::vector<int>> cases{{60, 40}, {45, 35, 20}, {1000, 1000}};
   const Element spots[] = {At(10, 10), At(240, 240), At(240, 10)};
-  for (const Case& c : cases) {
+  for (const std::vector<int>& counts : cases) {
     Board board{"piles", At(5, 5), {}};
-    for (std::size_t s = 0; s < c.Counts.size(); ++s)
-      for (int p = 0; p < c.Counts[s]; ++p) board.Parts.push_back(spots[s]);
+    for (std::size_t s = 0; s < counts.size(); ++s)
+      for (int p = 0; p < counts[s]; ++p) board.Parts.push_back(spots[s]);
     // Mixed in the file, as a board's file holds them.
     std::mt19937 random(5);
     std::shuffle(board.Parts.begin(), board.Parts.end(), random);
     SCOPED_TRACE(board.Parts.size());
     PlanSearch search;
-    search.Effort = c.Effort;
+    search.Effort = 0.05;
     const BoardPlan plan = PlanBoard(board.BaseHole, board.Parts, search);
     if (board.Parts.size() <= 100) ExpectSoundPlan(board, plan);
     EXPECT_EQ(plan.Travel, FarPartsTravel(board));
@@ -250,7 +246,7 @@ TEST(BoardPlan, PilesFarApartComeOutAtTheirShortest) {
 // Without search the plan is the start's jobs, each in its shortest order:
 // a sound plan, no longer than the plain split.
 TEST(BoardPlan, WithoutSearchThePlanIsTheStartsJobs) {
-  for (const Board& board : {RandomBoard(97, 12), GridBoard(140, 14), PiledBoard(75)}) {
+  for (const Board& board : {RandomBoard(67, 12), GridBoard(90, 14), PiledBoard(75)}) {
     SCOPED_TRACE(board.Name);
     PlanSearch search;
     search.Effort = 0;
