@@ -21,23 +21,28 @@ namespace {
 
 constexpr double CoordinateHold = 4e14;
 constexpr std::size_t TabledParts = 2000;
-// The neighbours listed for every part, the walks the start is cut from,
-// and the seed of a plan's search.
+// The neighbours listed for every part, the walks the starts are cut from
+// and the starts kept, and the seed of a plan's search.
 constexpr int Neighbours = 64;
 constexpr int StartWalks = 16;
+constexpr int KeptStarts = 4;
 constexpr std::uint64_t PlanSeed = 0x5EED0F5A11B0A4Dull;
 
-// The search's start: the shortest split cut from a walk, or the plain
-// split where that is shorter still.
-SplitTours SearchStart(const Element& base_hole, const std::vector<Element>& parts,
-                       const BoardLegs& legs, const NearParts& near, int tours, int threads) {
-  SplitTours start = GiantTourSplits(legs, near, tours, StartWalks, 1, threads).front();
+// The search's starts: the shortest splits cut from walks, the shortest
+// first, or the plain split first where that is shorter still.
+std::vector<SplitTours> SearchStarts(const Element& base_hole, const std::vector<Element>& parts,
+                                     const BoardLegs& legs, const NearParts& near, int tours,
+                                     int threads) {
+  std::vector<SplitTours> starts =
+      GiantTourSplits(legs, near, tours, StartWalks, KeptStarts, threads);
   SplitTours plain;
   for (const BoardJob& job : PlanPlainSplit(base_hole, parts).Jobs) {
     plain.emplace_back();
     for (const int part : job.Parts) plain.back().push_back(part + 1);
   }
-  return SplitTravel(legs, plain) < SplitTravel(legs, start) ? plain : start;
+  if (SplitTravel(legs, plain) < SplitTravel(legs, starts.front()))
+    starts.insert(starts.begin(), std::move(plain));
+  return starts;
 }
 
 // The parts of each job of the board's search (at least two jobs), each
@@ -48,7 +53,7 @@ std::vector<std::vector<int>> SearchedJobs(const Element& base_hole,
   const BoardLegs legs(base_hole, parts, false);
   const NearParts near(legs, Neighbours, search.Threads);
   const SplitTours split =
-      SearchBoard(legs, near, SearchStart(base_hole, parts, legs, near, tours, search.Threads),
+      SearchBoard(legs, near, SearchStarts(base_hole, parts, legs, near, tours, search.Threads),
                   std::min(search.Effort, 1e6), PlanSeed ^ search.Seed, search.Threads);
   std::vector<std::vector<int>> jobs(split.size());
   for (std::size_t t = 0; t < split.size(); ++t) {

@@ -3,26 +3,31 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "plan/near_parts.hpp"
 #include "plan/split_search.hpp"
 
 namespace pcb {
 
-// The shortest tours (by SplitTravel) found from `start`, never longer than
-// it: the same number of tours, each of at most MaxElements parts, every
-// part in exactly one.  The search goes in rounds.  A board of up to 30
-// tours is searched whole in each round by four searches with seeds of
-// their own, the shortest result taken; a larger one is cut into groups of
-// about 12 neighbouring tours (TourGroups, the cuts elsewhere each round),
-// each group searched by a search of its own.  The searches of a round run
-// side by side on up to `threads` threads (0: as many as the machine has
-// processors).  Each search (SearchSplit) gets work in proportion to its
-// parts and to `effort` (1 for a plan), and temperatures that fall over
-// the rounds from the start's travel per part to 1/200 of it.  Pure and
-// deterministic: the same board, start, effort and seed give the same
+// The shortest tours (by SplitTravel) found from the starts (at least one,
+// the shortest first), never longer than the first: the same number of
+// tours, each of at most MaxElements parts, every part in exactly one.  A
+// board of up to 30 tours is searched whole by four searches with seeds of
+// their own, each from a start of its own (the starts in turn), and the
+// shortest result is taken.  A larger one is searched from the first start
+// in 24 rounds; in each, its tours are cut into groups of about 12 that lie
+// together (TourGroups, the cuts elsewhere each round) and each group is
+// searched by a search of its own, which returns its shortest tours.  The
+// searches run side by side on up to `threads` threads (0: as many as the
+// machine has processors).  A search (SearchSplit) gets work in proportion
+// to its parts and to `effort` (1 for a plan; 0: the first start as it is),
+// and temperatures that fall from the first start's travel per part to
+// 1/200 of it (over the rounds, each round its stretch).  Pure and
+// deterministic: the same board, starts, effort and seed give the same
 // tours on any number of threads.
-SplitTours SearchBoard(const BoardLegs& legs, const NearParts& near, const SplitTours& start,
-                       double effort, std::uint64_t seed, int threads);
+SplitTours SearchBoard(const BoardLegs& legs, const NearParts& near,
+                       const std::vector<SplitTours>& starts, double effort, std::uint64_t seed,
+                       int threads);
 
 }  // namespace pcb

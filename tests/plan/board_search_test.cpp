@@ -252,14 +252,14 @@ TEST(SearchBoard, GivesTheSameToursOnAnyNumberOfThreads) {
     for (int p = 1; p <= count; p += 37)
       EXPECT_TRUE(std::ranges::equal(many.Of(p), near.Of(p))) << p;
     const int tours = PlanJobCount(count);
-    const SplitTours start = GiantTourSplits(legs, near, tours, 3, 1, 1).front();
-    EXPECT_EQ(GiantTourSplits(legs, near, tours, 3, 1, 4).front(), start);
-    const SplitTours one = SearchBoard(legs, near, start, 0.01, 5, 1);
+    const std::vector<SplitTours> starts = GiantTourSplits(legs, near, tours, 3, 2, 1);
+    EXPECT_EQ(GiantTourSplits(legs, near, tours, 3, 2, 4), starts);
+    const SplitTours one = SearchBoard(legs, near, starts, 0.01, 5, 1);
     ExpectEveryPointOnce(one, count, static_cast<std::size_t>(tours));
-    EXPECT_LT(SplitTravel(legs, one), SplitTravel(legs, start));
-    EXPECT_EQ(SearchBoard(legs, near, start, 0.01, 5, 3), one);
-    EXPECT_EQ(SearchBoard(legs, near, start, 0.01, 5, 0), one);
-    EXPECT_EQ(SearchBoard(legs, near, start, 0, 5, 0), start);
+    EXPECT_LT(SplitTravel(legs, one), SplitTravel(legs, starts[0]));
+    EXPECT_EQ(SearchBoard(legs, near, starts, 0.01, 5, 3), one);
+    EXPECT_EQ(SearchBoard(legs, near, starts, 0.01, 5, 0), one);
+    EXPECT_EQ(SearchBoard(legs, near, starts, 0, 5, 0), starts[0]);
   }
 }
 
