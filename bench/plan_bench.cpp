@@ -47,7 +47,7 @@ struct Settings {
   // The reference: the best of this many searches with seeds of their own,
   // each given this many times a plan's work.
   int ReferenceSeeds = 3;
-  double ReferenceEffort = 20;
+  double ReferenceEffort = 16;
   // Reference travels kept from earlier runs ("kind parts seed travel" a
   // line), read and written again.
   std::string ReferenceFile;
