@@ -4,6 +4,7 @@
 #include "plan/giant_tour_split.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <utility>
 
@@ -125,9 +126,9 @@ std::vector<int> ShortenedWalk(const BoardLegs& legs, const NearParts& near,
 }
 
 // The walk cut into exactly `tours` tours of 1 to MaxElements consecutive
-// parts with the least travel: least[k][i], the least travel of k tours over
-// the walk's first i parts, from every place j where the last of them may
-// begin.
+// parts with the least travel: the least travel of k tours over the walk's
+// first i parts, from every place where the last of them may begin, row by
+// row of k; of each entry only the length of its last tour is kept.
 SplitTours Cut(const BoardLegs& legs, const std::vector<int>& walk, int tours) {
   const int n = static_cast<int>(walk.size());
   const auto at = [&](int i) { return walk[static_cast<std::size_t>(i)]; };
@@ -142,22 +143,26 @@ SplitTours Cut(const BoardLegs& legs, const std::vector<int>& walk, int tours) {
   };
   const double none = std::numeric_limits<double>::infinity();
   const auto row = static_cast<std::size_t>(n) + 1;
-  const auto entry = [&](int k, int i) {
-    return static_cast<std::size_t>(k) * row + static_cast<std::size_t>(i);
-  };
-  std::vector<double> least(row * (static_cast<std::size_t>(tours) + 1), none);
-  std::vector<int> cut(least.size(), 0);
-  least[0] = 0;
-  for (int k = 1; k <= tours; ++k)
+  std::vector<double> before(row, none), least(row, none);
+  std::vector<std::uint8_t> last(row * (static_cast<std::size_t>(tours) + 1), 0);
+  before[0] = 0;
+  for (int k = 1; k <= tours; ++k) {
+    std::fill(least.begin(), least.end(), none);
     for (int i = k; i <= n; ++i)
       for (int j = std::max(k - 1, i - MaxElements); j < i; ++j) {
-        if (least[entry(k - 1, j)] == none) continue;
-        const double travel = least[entry(k - 1, j)] + tour(j, i);
-        if (travel < least[entry(k, i)]) least[entry(k, i)] = travel, cut[entry(k, i)] = j;
+        if (before[static_cast<std::size_t>(j)] == none) continue;
+        const double travel = before[static_cast<std::size_t>(j)] + tour(j, i);
+        if (travel < least[static_cast<std::size_t>(i)]) {
+          least[static_cast<std::size_t>(i)] = travel;
+          last[static_cast<std::size_t>(k) * row + static_cast<std::size_t>(i)] =
+              static_cast<std::uint8_t>(i - j);
+        }
       }
+    std::swap(before, least);
+  }
   SplitTours split(static_cast<std::size_t>(tours));
   for (int k = tours, end = n; k >= 1; --k) {
-    const int first = cut[entry(k, end)];
+    const int first = end - last[static_cast<std::size_t>(k) * row + static_cast<std::size_t>(end)];
     for (int i = first; i < end; ++i) split[static_cast<std::size_t>(k - 1)].push_back(at(i));
     end = first;
   }
