@@ -25,7 +25,7 @@ inline constexpr MachineData BrelData{
     .CorrectionQuestion = "Есть ли ошибка в координатах микросхем? (0-нет, 1-да)",
     .OrderPitch = 10,
     .ReportFileName = "brel.bmp",
-    .CompletionMessage = "report saved to file brel.bmp. Press Enter key to exit and enjoy... ;)",
+    .CompletionMessage = "report saved to file {report}. Press Enter key to exit and enjoy... ;)",
     .PictureMarks = MarkShape::Chip,
     .Setup = BrelSetup,
 };

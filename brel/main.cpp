@@ -4,5 +4,5 @@
 
 int main(int argc, char** argv) {
   pcb::brel::BrelMachine machine;
-  return pcb::RunMain(machine, "brel", argc, argv);
+  return pcb::RunMain(machine, argc, argv);
 }

@@ -4,5 +4,5 @@
 
 int main(int argc, char** argv) {
   pcb::melkan::MelkanMachine machine;
-  return pcb::RunMain(machine, "melkan", argc, argv);
+  return pcb::RunMain(machine, argc, argv);
 }

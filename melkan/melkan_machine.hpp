@@ -34,6 +34,7 @@ inline constexpr MachineData MelkanData{
     .CorrectionQuestion = "Есть ли ошибка в параметрах установки микросхем? (0-нет, 1-да)",
     .OrderPitch = 10,
     .ReportFileName = "melkan.bmp",
+    // The message names the report in capitals, as it always has.
     .CompletionMessage =
         "Report saved to file MELKAN.bmp. Press Enter key to exit and "
         "enjoy... ;)",

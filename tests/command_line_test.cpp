@@ -38,8 +38,22 @@ using testing::RunWithArguments;
 
 using Arguments = std::vector<std::string>;
 
+// The command line of arguments that are taken; a refusal fails the test.
+CommandLine Taken(const Arguments& arguments, bool named_job) {
+  const Expected<CommandLine> command = ParseCommandLine(arguments, named_job);
+  EXPECT_TRUE(command) << ::testing::PrintToString(command.Messages());
+  return command ? *command : CommandLine{};
+}
+
+// The refusal of arguments that are not taken; empty for a command line
+// taken.
+std::string Refusal(const Arguments& arguments, bool named_job) {
+  const Expected<CommandLine> command = ParseCommandLine(arguments, named_job);
+  return command ? std::string() : command.Faults().front().Message();
+}
+
 TEST(ParseCommandLine, NoArgumentsIsAPlainRun) {
-  const CommandLine command = ParseCommandLine({}, false);
+  const CommandLine command = Taken({}, false);
   EXPECT_EQ(command.Action, CommandAction::Run);
   EXPECT_FALSE(command.Options.ProgramFile || command.Options.SaveJobFile ||
                command.Options.PictureFile || command.Options.Import);
@@ -48,7 +62,7 @@ TEST(ParseCommandLine, NoArgumentsIsAPlainRun) {
 }
 
 TEST(ParseCommandLine, TakesValuesAfterTheOptionOrBehindAnEqualsSign) {
-  const CommandLine command = ParseCommandLine(
+  const CommandLine command = Taken(
       {
           "--program",
           "a.prg",
@@ -61,33 +75,31 @@ TEST(ParseCommandLine, TakesValuesAfterTheOptionOrBehindAnEqualsSign) {
           "--",
       },
       false);
-  ASSERT_EQ(command.Action, CommandAction::Run) << command.Error;
+  EXPECT_EQ(command.Action, CommandAction::Run);
   EXPECT_EQ(command.Options.ProgramFile, "a.prg");
   EXPECT_EQ(command.Options.Format, ProgramFormat::Unix);
   EXPECT_EQ(command.Options.SaveJobFile, "j.txt");
   EXPECT_EQ(command.Options.Route, RouteChoice::Shortest);
   EXPECT_EQ(command.Options.PictureFile, "r.svg");
   // GNU style: the next argument is the value, whatever it looks like.
-  EXPECT_EQ(ParseCommandLine({"--program", "--help"}, false).Options.ProgramFile, "--help");
+  EXPECT_EQ(Taken({"--program", "--help"}, false).Options.ProgramFile, "--help");
 }
 
 TEST(ParseCommandLine, HelpAndVersion) {
-  EXPECT_EQ(ParseCommandLine({"--help"}, false).Action, CommandAction::Help);
-  EXPECT_EQ(ParseCommandLine({"--version"}, true).Action, CommandAction::Version);
-  EXPECT_EQ(ParseCommandLine({"--version", "--help"}, false).Action, CommandAction::Help);
-  EXPECT_EQ(ParseCommandLine({"--route=shortest", "--help"}, false).Action, CommandAction::Help);
+  EXPECT_EQ(Taken({"--help"}, false).Action, CommandAction::Help);
+  EXPECT_EQ(Taken({"--version"}, true).Action, CommandAction::Version);
+  EXPECT_EQ(Taken({"--version", "--help"}, false).Action, CommandAction::Help);
+  EXPECT_EQ(Taken({"--route=shortest", "--help"}, false).Action, CommandAction::Help);
 }
 
 // The answers typed at the terminal are kept unless the run is told not to.
 TEST(ParseCommandLine, NoHistoryKeepsNoAnswers) {
-  EXPECT_TRUE(ParseCommandLine({}, false).Options.KeepHistory);
-  const CommandLine command = ParseCommandLine({"--route", "shortest", "--no-history"}, true);
-  ASSERT_EQ(command.Action, CommandAction::Run) << command.Error;
+  EXPECT_TRUE(Taken({}, false).Options.KeepHistory);
+  const CommandLine command = Taken({"--route", "shortest", "--no-history"}, true);
+  EXPECT_EQ(command.Action, CommandAction::Run);
   EXPECT_FALSE(command.Options.KeepHistory);
   EXPECT_EQ(command.Options.Route, RouteChoice::Shortest);
-  const CommandLine valued = ParseCommandLine({"--no-history=1"}, false);
-  EXPECT_EQ(valued.Action, CommandAction::Refuse);
-  EXPECT_EQ(valued.Error, "параметр --no-history не принимает значения");
+  EXPECT_EQ(Refusal({"--no-history=1"}, false), "параметр --no-history не принимает значения");
   // The help tells the keys and where the answers are kept.
   brel::BrelMachine brel;
   const std::string help = RunWithArguments(brel, {"--help"}, "").run.output;
@@ -98,10 +110,10 @@ TEST(ParseCommandLine, NoHistoryKeepsNoAnswers) {
 
 TEST(ParseCommandLine, TakesAnImportWithItsOptions) {
   const CommandLine brel =
-      ParseCommandLine({"--import", "board.pos", "--parts", "parts.csv", "--base-hole", "10,20",
-                        "--offset=-5,2.5e1", "--side", "bottom", "--rotate", "270"},
-                       false);
-  ASSERT_EQ(brel.Action, CommandAction::Run) << brel.Error;
+      Taken({"--import", "board.pos", "--parts", "parts.csv", "--base-hole", "10,20",
+             "--offset=-5,2.5e1", "--side", "bottom", "--rotate", "270"},
+            false);
+  EXPECT_EQ(brel.Action, CommandAction::Run);
   ASSERT_TRUE(brel.Options.Import);
   const ImportOptions& import = *brel.Options.Import;
   EXPECT_EQ(import.PositionsFile, "board.pos");
@@ -111,13 +123,36 @@ TEST(ParseCommandLine, TakesAnImportWithItsOptions) {
   EXPECT_EQ(import.OffsetX, -5);
   EXPECT_EQ(import.OffsetY, 25);
   EXPECT_EQ(import.Side, BoardSide::Bottom);
+  EXPECT_EQ(import.Bottom, BottomRows::TopView);
   EXPECT_EQ(import.Rotate, 270);
+  EXPECT_FALSE(import.Panel);
+  EXPECT_TRUE(import.SkippedCopies.empty());
+  EXPECT_FALSE(import.BoardSize);
 
-  const CommandLine vastor =
-      ParseCommandLine({"--import=b.pos", "--parts=p.csv", "--base-hole=-1,.5", "--name",
-                        " Плата 1 ", "--table-circle", "4"},
-                       true);
-  ASSERT_EQ(vastor.Action, CommandAction::Run) << vastor.Error;
+  const CommandLine panel = Taken({"--import", "b.pos", "--parts", "p.csv", "--base-hole", "1,2",
+                                   "--skip-copies", "5,2,5", "--panel", "3x2", "--pitch", "40,30",
+                                   "--board-size=38.5,27", "--bottom-file", "bottom-view"},
+                                  false);
+  ASSERT_TRUE(panel.Options.Import);
+  const ImportOptions& copies = *panel.Options.Import;
+  ASSERT_TRUE(copies.Panel);
+  EXPECT_EQ(copies.Panel->Columns, 3);
+  EXPECT_EQ(copies.Panel->Rows, 2);
+  EXPECT_EQ(copies.SkippedCopies, (std::vector<int>{2, 5}));
+  ASSERT_TRUE(copies.BoardSize);
+  EXPECT_EQ(copies.BoardSize->first, 38.5);
+  EXPECT_EQ(copies.BoardSize->second, 27);
+  EXPECT_EQ(copies.Bottom, BottomRows::BottomView);
+  EXPECT_EQ(Taken({"--import", "b.pos", "--parts", "p.csv", "--base-hole", "1,2", "--bottom-file",
+                   "negated-x"},
+                  false)
+                .Options.Import->Bottom,
+            BottomRows::NegatedX);
+
+  const CommandLine vastor = Taken({"--import=b.pos", "--parts=p.csv", "--base-hole=-1,.5",
+                                    "--name", " Плата 1 ", "--table-circle", "4"},
+                                   true);
+  ASSERT_TRUE(vastor.Options.Import);
   EXPECT_EQ(vastor.Options.Import->ProgramName, Cp(" Плата 1 "));
   EXPECT_EQ(vastor.Options.Import->TableCircle, 4);
   EXPECT_EQ(vastor.Options.Import->Side, BoardSide::Top);
@@ -168,6 +203,12 @@ TEST(ParseCommandLine, RefusesWhatItCannotUse) {
        {"--import", "b.pos", "--parts", "p.csv", "--base-hole", "1,2", "--rotate=-90"},
        "--rotate «-90»: нужно 0, 90, 180 или 270"},
       {false, {"--rotate", "90"}, "параметр --rotate действует только вместе с --import"},
+      {false,
+       {"--import", "b.pos", "--parts", "p.csv", "--base-hole", "1,2", "--bottom-file", "mirror"},
+       "--bottom-file «mirror»: нужно top-view, negated-x или bottom-view"},
+      {false,
+       {"--bottom-file", "negated-x"},
+       "параметр --bottom-file действует только вместе с --import"},
       {true,
        {"--import", "b.pos", "--parts", "p.csv", "--base-hole", "1,2", "--table-circle", "2"},
        "с --import нужен и параметр --name"},
@@ -183,9 +224,7 @@ TEST(ParseCommandLine, RefusesWhatItCannotUse) {
       {false, {"--bad\x1b[2J"}, "неизвестный параметр --bad?[2J"},
   };
   for (const auto& c : cases) {
-    const CommandLine command = ParseCommandLine(c.arguments, c.named_job);
-    EXPECT_EQ(command.Action, CommandAction::Refuse) << c.error;
-    EXPECT_EQ(command.Error, c.error);
+    EXPECT_EQ(Refusal(c.arguments, c.named_job), c.error);
   }
 }
 

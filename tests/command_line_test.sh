@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The command line of a built program, as a shell starts it:
-#   command_line_test.sh PROGRAM REPORT_FILE JOB_FILE
+#   command_line_test.sh PROGRAM JOB_FILE
 #  - --help and --version: exit 0, their text, no start of rk.com, no file;
 #  - a command line that cannot be used: exit 2, one line on standard error
 #    pointing to --help, nothing on standard output, no rk.com, no file;
@@ -11,8 +11,7 @@
 #    the old files intact, no temporary file left, exit 1.
 set -euo pipefail
 program="$1"
-report="$2"
-job="$3"
+job="$2"
 name="$(basename "$program")"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
@@ -51,6 +50,21 @@ for arguments in "--bogus" "--route" "--route=fast" "job.txt" "--program=" "--si
   rm -rf "$dir"
 done
 
+# rk.com reads a line: it gets an empty input, the job stays whole.  The
+# one file the run writes is the report, whose name the machine gives; the
+# runs below look for that name.
+dir="$(fresh)"
+( cd "$dir" && SDL_VIDEODRIVER=offscreen "$program" < "$job" > out.txt 2> err.txt ) && status=0 || status=$?
+[ "$status" = 0 ] || fail "reading rk.com: exit $status"
+[ "$(cat "$dir/starts.log")" = $'started, read []\nstarted, read []' ] || fail "rk.com read: $(cat "$dir/starts.log")"
+report="$(cd "$dir" && ls -A | grep -v -x -e rk.com -e starts.log -e out.txt -e err.txt || true)"
+case "$report" in
+  *$'\n'* | "") fail "reading rk.com: wrote \"$report\", not one report"; report=report.bmp ;;
+  *.bmp) ;;
+  *) fail "reading rk.com: the report $report is not a .bmp" ;;
+esac
+rm -rf "$dir"
+
 # Standard output on a full disk.
 dir="$(fresh)"
 ( cd "$dir" && SDL_VIDEODRIVER=offscreen "$program" < "$job" > /dev/full 2> err.txt ) && status=0 || status=$?
@@ -59,14 +73,6 @@ grep -q -x "$name: write error: No space left on device" "$dir/err.txt" || fail 
 [ -f "$dir/$report" ] || fail "/dev/full: the run did not go on to the report"
 ( cd "$dir" && "$program" --help > /dev/full 2> err.txt ) && status=0 || status=$?
 [ "$status" = 1 ] || fail "--help on /dev/full: exit $status, not 1"
-rm -rf "$dir"
-
-# rk.com reads a line: it gets an empty input, the job stays whole.
-dir="$(fresh)"
-( cd "$dir" && SDL_VIDEODRIVER=offscreen "$program" < "$job" > out.txt 2> err.txt ) && status=0 || status=$?
-[ "$status" = 0 ] || fail "reading rk.com: exit $status"
-[ "$(cat "$dir/starts.log")" = $'started, read []\nstarted, read []' ] || fail "rk.com read: $(cat "$dir/starts.log")"
-[ -f "$dir/$report" ] || fail "reading rk.com: no report"
 rm -rf "$dir"
 
 # No room for the files: file size limited to 0, the signal of that ignored.

@@ -9,9 +9,9 @@
 #include <set>
 #include <string>
 
-#include "machines.hpp"
 #include "run/command_line.hpp"
 #include "run_harness.hpp"
+#include "suite/machine_list.hpp"
 #include "text/cp866.hpp"
 
 namespace pcb {
@@ -21,7 +21,7 @@ namespace {
 std::set<std::string> TableOptions(const Machine& machine) {
   std::set<std::string> names;
   for (const CommandOption& option : CommandOptions())
-    if (machine.NamedJob() || !option.NamedJobOnly) names.insert(std::string(option.Name));
+    if (option.TakenBy(machine.NamedJob())) names.insert(std::string(option.Name));
   return names;
 }
 
@@ -39,17 +39,17 @@ std::set<std::string> ManualOptions(const std::string& page) {
 }
 
 TEST(CommandOptions, TheManualPageOfEveryMachineDescribesExactlyItsOptions) {
-  for (const testing::TestedMachine& tested : testing::TestedMachines()) {
-    SCOPED_TRACE(std::string(tested.Name));
+  for (const ListedMachine& listed : ListedMachines()) {
+    SCOPED_TRACE(std::string(listed.Name));
     const auto page =
-        testing::ReadWholeFile(std::string(PCB_MAN_DIR) + "/" + std::string(tested.Name) + ".1");
+        testing::ReadWholeFile(std::string(PCB_MAN_DIR) + "/" + std::string(listed.Name) + ".1");
     ASSERT_TRUE(page);
-    EXPECT_EQ(ManualOptions(*page), TableOptions(*tested.Make()));
+    EXPECT_EQ(ManualOptions(*page), TableOptions(*listed.Make()));
   }
 }
 
 TEST(CommandOptions, HelpListsEveryOptionOfTheMachineOnItsOwnLine) {
-  for (const testing::TestedMachine& tested : testing::TestedMachines()) {
+  for (const ListedMachine& tested : ListedMachines()) {
     SCOPED_TRACE(std::string(tested.Name));
     const std::unique_ptr<Machine> machine = tested.Make();
     const std::string help = Cp866ToUtf8(HelpText(*machine));

@@ -20,6 +20,19 @@ TEST(Console, BreaksRowsAfterTheEightiethCharacter) {
   EXPECT_EQ(console.Column(), 1);
 }
 
+// A command to copy stands whole on its line however long: a terminal wraps
+// it without a line end; the console's row goes on where the terminal's
+// cursor is.
+TEST(Console, WritesTextToCopyWithoutRowBreaks) {
+  MemoryConsole console;
+  const std::string command = "brel --plan " + std::string(80, 'x');
+  console.WriteUnbroken(command + " \\\n    --rotate 90\nplan/" + std::string(80, 'y'));
+  EXPECT_EQ(console.Column(), 5);
+  console.Write(std::string(76, 'z'));
+  EXPECT_EQ(console.Output(), command + " \\\n    --rotate 90\nplan/" + std::string(80, 'y') +
+                                  std::string(75, 'z') + "\nz");
+}
+
 TEST(Console, CountsCyrillicCharactersAsOneColumnEach) {
   MemoryConsole console;
   console.Write(Cp(std::string(40, 'x') + "Длина пути длина пути длина пути длина п"));

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -15,31 +16,31 @@
 #include <csignal>
 #include <thread>
 
+#include "io/path_walk.hpp"
+#include "io/temporary_name.hpp"
 #include "run_harness.hpp"
 
 namespace pcb {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::Names;
 using testing::ReadWholeFile;
 using testing::ScratchDirectory;
 
-std::vector<std::string> Names(const fs::path& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(directory))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
+// The reason of a write or a check that fails; empty for one that does not.
+std::string Reason(const Expected<void>& done) {
+  return done ? std::string() : done.Faults().front().Message();
 }
 
 TEST(ReplaceFile, WritesANewFileOrReplacesTheOldOne) {
   ScratchDirectory directory;
-  EXPECT_EQ(ReplaceFile("a.prg", "one\r\n"), "");
+  EXPECT_EQ(Reason(ReplaceFile("a.prg", "one\r\n")), "");
   EXPECT_EQ(ReadWholeFile("a.prg"), "one\r\n");
-  EXPECT_EQ(ReplaceFile("a.prg", std::string("t\0o", 3)), "");
+  EXPECT_EQ(Reason(ReplaceFile("a.prg", std::string("t\0o", 3))), "");
   EXPECT_EQ(ReadWholeFile("a.prg"), std::string("t\0o", 3));
   fs::create_directory("out");
-  EXPECT_EQ(ReplaceFile("out/b.prg", ""), "");
+  EXPECT_EQ(Reason(ReplaceFile("out/b.prg", "")), "");
   EXPECT_EQ(ReadWholeFile("out/b.prg"), "");
   EXPECT_EQ(Names(directory.Path()), (std::vector<std::string>{"a.prg", "out"}));
   EXPECT_EQ(Names(directory.Path() / "out"), (std::vector<std::string>{"b.prg"}));
@@ -58,7 +59,7 @@ TEST(ReplaceFile, LeavesTheOldFileAndNoTemporaryFileOnFailure) {
       {"dir/", "Is a directory"},
       {"", "No such file or directory"},
   };
-  for (const auto& c : cases) EXPECT_EQ(ReplaceFile(c.path, "x"), c.reason) << c.path;
+  for (const auto& c : cases) EXPECT_EQ(Reason(ReplaceFile(c.path, "x")), c.reason) << c.path;
   EXPECT_EQ(Names(directory.Path()), (std::vector<std::string>{"dir", "taken"}));
   EXPECT_TRUE(Names(directory.Path() / "dir").empty());
   EXPECT_TRUE(Names(directory.Path() / "taken").empty());
@@ -79,13 +80,13 @@ TEST(ReplaceFile, ReplacesTheFileThatALinkNamesAndKeepsTheLink) {
   fs::create_symlink("../new.svg", "share/deep/hop");
   fs::create_symlink("loop", "loop");
 
-  EXPECT_EQ(ReplaceFile("board.prg", "new"), "");
+  EXPECT_EQ(Reason(ReplaceFile("board.prg", "new")), "");
   EXPECT_EQ(LinkTarget("board.prg"), "share/board.prg");
   EXPECT_EQ(ReadWholeFile("share/board.prg"), "new");
-  EXPECT_EQ(ReplaceFile("chain", "<svg/>"), "");
+  EXPECT_EQ(Reason(ReplaceFile("chain", "<svg/>")), "");
   EXPECT_EQ(LinkTarget("chain"), "share/deep/hop");
   EXPECT_EQ(ReadWholeFile("share/new.svg"), "<svg/>");
-  EXPECT_EQ(ReplaceFile("loop", "x"), "Too many levels of symbolic links");
+  EXPECT_EQ(Reason(ReplaceFile("loop", "x")), "Too many levels of symbolic links");
 
   EXPECT_EQ(Names(directory.Path()),
             (std::vector<std::string>{"board.prg", "chain", "loop", "share"}));
@@ -116,7 +117,7 @@ TEST(ReplaceFile, FollowsALinkInASharedStickyDirectoryOnlyWhenItsOwnerIsTrusted)
     ASSERT_EQ(chown("shared", c.directory_owner, c.directory_owner), 0);
     fs::create_symlink("../victim", "shared/board.prg");
     ASSERT_EQ(lchown("shared/board.prg", c.link_owner, c.link_owner), 0);
-    EXPECT_EQ(ReplaceFile("shared/board.prg", "new"), c.reason) << c.link_owner;
+    EXPECT_EQ(Reason(ReplaceFile("shared/board.prg", "new")), c.reason) << c.link_owner;
     EXPECT_EQ(ReadWholeFile("victim"), c.reason[0] == 0 ? "new" : "old");
     EXPECT_EQ(Names(directory.Path()), (std::vector<std::string>{"shared", "victim"}));
   }
@@ -157,7 +158,7 @@ TEST(ReplaceFile, AppliesTheStickyRuleToEveryLinkOnThePath) {
     std::string path = c.path;
     if (path.starts_with("/ABSOLUTE")) path.replace(0, 9, directory.Path().string());
     const std::string what = c.path + " " + std::to_string(c.link_owner);
-    EXPECT_EQ(ReplaceFile(path, "new"), c.reason) << what;
+    EXPECT_EQ(Reason(ReplaceFile(path, "new")), c.reason) << what;
     EXPECT_EQ(FindWriteTarget(path).Error, c.reason[0] == 0 ? 0 : EACCES) << what;
     EXPECT_EQ(ReadWholeFile("private/board.prg"), c.reason[0] == 0 ? "new" : "old") << what;
     EXPECT_EQ(Names("private"), (std::vector<std::string>{"board.prg", "deeper"})) << what;
@@ -207,12 +208,12 @@ TEST(ReplaceFile, WritesEveryNameThatTheSystemAllows) {
   const std::string longest(255, 'n');
   for (const std::string& name : {longest, std::string(246, 'a'), std::string("x")}) {
     for (const std::string& path : {name, "out/" + name}) {
-      EXPECT_EQ(ReplaceFile(path, "one"), "") << path.size();
-      EXPECT_EQ(ReplaceFile(path, "two"), "") << path.size();
+      EXPECT_EQ(Reason(ReplaceFile(path, "one")), "") << path.size();
+      EXPECT_EQ(Reason(ReplaceFile(path, "two")), "") << path.size();
       EXPECT_EQ(ReadWholeFile(path), "two") << path.size();
     }
   }
-  EXPECT_EQ(ReplaceFile(longest + "n", "x"), "File name too long");
+  EXPECT_EQ(Reason(ReplaceFile(longest + "n", "x")), "File name too long");
   EXPECT_EQ(Names(directory.Path()),
             (std::vector<std::string>{std::string(246, 'a'), longest, "out", "x"}));
   EXPECT_EQ(Names("out"), (std::vector<std::string>{std::string(246, 'a'), longest, "x"}));
@@ -225,16 +226,17 @@ TEST(ReplaceFile, NamesItsTemporaryFileByTheTemporaryPattern) {
   std::ofstream("out/board.prg") << "old";
   std::vector<std::string> seen;
   for (int run = 0; run < 20; ++run) {
-    ASSERT_EQ(ReplaceFile("out/board.prg", "new",
-                          [&](const std::string& temporary) {
-                            const fs::path held(temporary);
-                            EXPECT_EQ(held.parent_path(), "out");
-                            EXPECT_TRUE(IsTemporaryName(held.filename().string())) << temporary;
-                            EXPECT_EQ(Names("out"), (std::vector<std::string>{
-                                                        held.filename().string(), "board.prg"}));
-                            seen.push_back(temporary);
-                          }),
-              "");
+    ASSERT_EQ(
+        Reason(ReplaceFile("out/board.prg", "new",
+                           [&](const std::string& temporary) {
+                             const fs::path held(temporary);
+                             EXPECT_EQ(held.parent_path(), "out");
+                             EXPECT_TRUE(IsTemporaryName(held.filename().string())) << temporary;
+                             EXPECT_EQ(Names("out"), (std::vector<std::string>{
+                                                         held.filename().string(), "board.prg"}));
+                             seen.push_back(temporary);
+                           })),
+        "");
   }
   std::sort(seen.begin(), seen.end());
   EXPECT_EQ(std::unique(seen.begin(), seen.end()), seen.end()) << "a name drawn twice";
@@ -271,11 +273,11 @@ TEST(ReplaceFile, WritesIntoTheDirectoryThatThePathLedTo) {
   fs::create_directories("out");
   fs::create_directories("elsewhere");
   std::ofstream("out/board.prg") << "old";
-  EXPECT_EQ(ReplaceFile("out/board.prg", "new",
-                        [](const std::string&) {
-                          fs::rename("out", "moved");
-                          fs::create_directory_symlink("elsewhere", "out");
-                        }),
+  EXPECT_EQ(Reason(ReplaceFile("out/board.prg", "new",
+                               [](const std::string&) {
+                                 fs::rename("out", "moved");
+                                 fs::create_directory_symlink("elsewhere", "out");
+                               })),
             "");
   EXPECT_EQ(ReadWholeFile("moved/board.prg"), "new");
   EXPECT_EQ(Names("moved"), (std::vector<std::string>{"board.prg"}));
@@ -313,7 +315,7 @@ TEST(CheckDirectoryPath, AcceptsADirectoryOrOneThatMayBeCreated) {
       {"loop/new", "Too many levels of symbolic links"},
       {"", "No such file or directory"},
   };
-  for (const auto& c : cases) EXPECT_EQ(CheckDirectoryPath(c.path), c.reason) << c.path;
+  for (const auto& c : cases) EXPECT_EQ(Reason(CheckDirectoryPath(c.path)), c.reason) << c.path;
   EXPECT_EQ(Names(directory.Path()),
             (std::vector<std::string>{"file", "file-link", "loop", "plan", "plan-link"}));
 }
@@ -332,7 +334,7 @@ TEST(CheckDirectoryPath, RefusesAPlantedLinkAnywhereOnThePath) {
     const char* const reason = link_owner == Other ? "Permission denied" : "";
     for (const char* path :
          {"shared/plan", "shared/plan/", "shared/plan/new/deeper", "hop", "hop/../private"})
-      EXPECT_EQ(CheckDirectoryPath(path), reason) << path << " " << link_owner;
+      EXPECT_EQ(Reason(CheckDirectoryPath(path)), reason) << path << " " << link_owner;
   }
 }
 
@@ -341,7 +343,7 @@ TEST(ReplaceFile, KeepsThePermissionBitsOfTheOldFile) {
   for (const mode_t mode : {0600, 0640, 0755, 02750}) {
     std::ofstream("board.prg") << "old";
     ASSERT_EQ(chmod("board.prg", mode), 0);
-    EXPECT_EQ(ReplaceFile("board.prg", "new"), "");
+    EXPECT_EQ(Reason(ReplaceFile("board.prg", "new")), "");
     struct stat status {};
     ASSERT_EQ(stat("board.prg", &status), 0);
     EXPECT_EQ(status.st_mode & 07777, mode) << std::oct << mode;
@@ -349,7 +351,7 @@ TEST(ReplaceFile, KeepsThePermissionBitsOfTheOldFile) {
   }
   // A new file takes the usual mode of new files.
   const mode_t mask = umask(022);
-  EXPECT_EQ(ReplaceFile("fresh.prg", "x"), "");
+  EXPECT_EQ(Reason(ReplaceFile("fresh.prg", "x")), "");
   umask(mask);
   struct stat status {};
   ASSERT_EQ(stat("fresh.prg", &status), 0);
@@ -386,7 +388,7 @@ TEST(ReplaceFile, WritesATerminalAPipeAndAnOpenFileStraightThrough) {
   cfmakeraw(&raw);
   tcsetattr(keep_open, TCSANOW, &raw);
   fs::create_symlink(terminal, "tty.prg");
-  EXPECT_EQ(ReplaceFile("tty.prg", "X+0013\r\n"), "");
+  EXPECT_EQ(Reason(ReplaceFile("tty.prg", "X+0013\r\n")), "");
   EXPECT_EQ(ReadAvailable(master, 8), "X+0013\r\n");
   EXPECT_TRUE(fs::is_character_file(terminal));
   close(keep_open);
@@ -396,7 +398,7 @@ TEST(ReplaceFile, WritesATerminalAPipeAndAnOpenFileStraightThrough) {
   ASSERT_EQ(mkfifo("pipe.svg", 0600), 0);
   const int reader = open("pipe.svg", O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
-  EXPECT_EQ(ReplaceFile("pipe.svg", "<svg/>"), "");
+  EXPECT_EQ(Reason(ReplaceFile("pipe.svg", "<svg/>")), "");
   EXPECT_EQ(ReadAvailable(reader, 6), "<svg/>");
   EXPECT_TRUE(fs::is_fifo("pipe.svg"));
   close(reader);
@@ -410,7 +412,7 @@ TEST(ReplaceFile, WritesATerminalAPipeAndAnOpenFileStraightThrough) {
   fs::create_symlink("/proc/self/fd/" + std::to_string(transcript), "stdout.prg");
   struct stat before {};
   fstat(transcript, &before);
-  EXPECT_EQ(ReplaceFile("stdout.prg", "program\n"), "");
+  EXPECT_EQ(Reason(ReplaceFile("stdout.prg", "program\n")), "");
   struct stat after {};
   ASSERT_EQ(stat("transcript.txt", &after), 0);
   EXPECT_EQ(after.st_ino, before.st_ino);
@@ -435,10 +437,10 @@ TEST(ReplaceFile, AnInterruptedWriteLeavesTheOldFileAndNoTemporaryFile) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       std::signal(signal_number, SIG_DFL);
-      ReplaceFile("board.prg", "new", [&](const std::string&) {
+      static_cast<void>(ReplaceFile("board.prg", "new", [&](const std::string&) {
         (void)!write(held[1], "h", 1);
         for (;;) pause();
-      });
+      }));
       _exit(0);  // not reached: the signal ends the process
     }
     close(held[1]);
@@ -468,11 +470,11 @@ TEST(ReplaceFile, AnIgnoredSignalLetsTheWriteFinish) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     std::signal(SIGHUP, SIG_IGN);
-    const std::string reason = ReplaceFile("board.prg", "new", [&](const std::string&) {
+    const std::string reason = Reason(ReplaceFile("board.prg", "new", [&](const std::string&) {
       (void)!write(held[1], "h", 1);
       char go = 0;
       (void)!read(released[0], &go, 1);
-    });
+    }));
     struct sigaction now {};
     sigaction(SIGHUP, nullptr, &now);
     _exit(reason.empty() && now.sa_handler == SIG_IGN ? 0 : 1);
@@ -488,6 +490,30 @@ TEST(ReplaceFile, AnIgnoredSignalLetsTheWriteFinish) {
   EXPECT_EQ(Names(directory.Path()), (std::vector<std::string>{"board.prg"}));
   EXPECT_EQ(ReadWholeFile("board.prg"), "new");
   for (const int fd : {held[0], released[0], released[1]}) close(fd);
+}
+
+// A write past the file-size limit is a failed write with its reason, the
+// old file as it was and no temporary file left; the run goes on (the
+// limit's signal does not end it) and the signal is as it was afterwards.
+TEST(ReplaceFile, AWritePastTheFileSizeLimitFails) {
+  ScratchDirectory directory;
+  std::ofstream("board.bmp") << "old";
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_DFL);
+    const rlimit limit{1000, 1000};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const std::string reason = Reason(ReplaceFile("board.bmp", std::string(5000, 'x')));
+    struct sigaction now {};
+    sigaction(SIGXFSZ, nullptr, &now);
+    _exit(reason == "File too large" && now.sa_handler == SIG_DFL ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(Names(directory.Path()), (std::vector<std::string>{"board.bmp"}));
+  EXPECT_EQ(ReadWholeFile("board.bmp"), "old");
 }
 
 }  // namespace

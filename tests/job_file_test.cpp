@@ -10,9 +10,9 @@
 #include "brel/brel_machine.hpp"
 #include "example_jobs.hpp"
 #include "machine/dialogue.hpp"
-#include "machines.hpp"
 #include "melkan/melkan_machine.hpp"
 #include "run_harness.hpp"
+#include "suite/machine_list.hpp"
 #include "text/console_limits.hpp"
 #include "text/cp866.hpp"
 #include "text/numbers.hpp"
@@ -304,7 +304,7 @@ TEST(SavedJob, NamesTheDesignatorsOfAnImportedJob) {
 // the file as "?".
 TEST(SavedJob, KeepsEveryLineWithinATypedLine) {
   const double longest = -2.2250738585072014e-308;  // 24 characters
-  for (const testing::TestedMachine& tested : testing::TestedMachines()) {
+  for (const ListedMachine& listed : ListedMachines()) {
     for (const double kind : {0.0, 1.0}) {
       PlacementJob job;
       job.ElementCount = MaxElements;
@@ -320,11 +320,11 @@ TEST(SavedJob, KeepsEveryLineWithinATypedLine) {
         e.ElementKind = kind;
         job.Designators[static_cast<std::size_t>(i)] = std::string(MaxDesignatorCharacters, 'W');
       }
-      const std::string saved = SavedJob(*tested.Make(), job);
+      const std::string saved = SavedJob(*listed.Make(), job);
       std::size_t begin = 0;
       for (std::size_t end; (end = saved.find('\n', begin)) != std::string::npos; begin = end + 1)
         EXPECT_LE(Utf8ToCp866(saved.substr(begin, end - begin)).size(), MaxInputLine)
-            << tested.Name << ": " << saved.substr(begin, end - begin);
+            << listed.Name << ": " << saved.substr(begin, end - begin);
     }
   }
   PlacementJob job;

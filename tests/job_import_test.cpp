@@ -154,11 +154,11 @@ TEST(ImportJob, ExamplesGiveTheTypedJob) {
 
     for (const std::string positions : {"board.pos", "board-pos.csv"}) {
       const ImportOptions options = ExampleOptions(positions, c.name);
-      const ImportOutcome outcome = ImportJob(options, c.program);
-      EXPECT_EQ(outcome.Errors, std::vector<std::string>{}) << c.name;
-      ASSERT_TRUE(outcome.Job) << c.name << " " << positions;
-      EXPECT_EQ(Fields(*outcome.Job), Fields(typed)) << c.name << " " << positions;
-      EXPECT_EQ(TableAndProgram(c.program, *outcome.Job), typed_run) << c.name;
+      const Expected<JobImport> outcome = ImportJob(options, c.program);
+      EXPECT_EQ(outcome.Messages(), std::vector<std::string>{}) << c.name;
+      ASSERT_TRUE(outcome) << c.name << " " << positions;
+      EXPECT_EQ(Fields(outcome->Job), Fields(typed)) << c.name << " " << positions;
+      EXPECT_EQ(TableAndProgram(c.program, outcome->Job), typed_run) << c.name;
       // The board.pos lines; the CSV form has the column line as line 1.
       const int shift = positions == "board.pos" ? 0 : -4;
       const auto at = [&](const std::string& ref) {
@@ -174,10 +174,10 @@ TEST(ImportJob, ExamplesGiveTheTypedJob) {
                                "--rotate 90 или --rotate 270"
                              : ": нет в таблице деталей, пропущена"));
       notes.push_back(c.summary);
-      EXPECT_EQ(outcome.Notes, notes) << c.name << " " << positions;
+      EXPECT_EQ(outcome->Notes, notes) << c.name << " " << positions;
       const std::vector<std::string> designators(
-          outcome.Job->Designators.begin() + 1,
-          outcome.Job->Designators.begin() + 1 + outcome.Job->ElementCount);
+          outcome->Job.Designators.begin() + 1,
+          outcome->Job.Designators.begin() + 1 + outcome->Job.ElementCount);
       const std::vector<std::string> vastor_refs = {"R1", "R2", "R3", "W1", "W2"};
       const std::vector<std::string> ic_refs = {"U1", "U2", "U3"};
       EXPECT_EQ(designators, c.name == std::string("vastor") ? vastor_refs : ic_refs);
@@ -211,20 +211,22 @@ TEST(ImportJob, MovesByTheOffsetAndTakesOneSide) {
       "Ref,Val,X,Y,Rot,Side\nU1,a,12.5,0,-180,top\nU2,a,1,2,0,bottom\n"
       "U3,b,237.75,240,540,top\n";
   const std::string parts = "Val,FirstPocket,LastPocket,PresenceCheck\na,1,2,1\nb,3,4,0\n";
-  const ImportOutcome top = ImportJobFromTexts(Options(2.25, 10), positions, parts, melkan);
-  ASSERT_TRUE(top.Job);
+  const Expected<JobImport> top = ImportJobFromTexts(Options(2.25, 10), positions, parts, melkan);
+  ASSERT_TRUE(top);
   const std::string entries_0_to_3 =
       "2 ИМЯ 4\n"
       "0 0 0 0 0 0 0 0 0 0 0 0 0 \n"
       "14.75 10 0 1 0 0 0 0 0 0 1 2 1 \n"
       "240 250 0 1 0 0 0 0 0 0 3 4 0 \n"
       "0 0 0 0 0 0 0 0 0 0 0 0 0 \n";
-  EXPECT_EQ(Fields(*top.Job).substr(0, entries_0_to_3.size()), entries_0_to_3);
-  const ImportOutcome bottom =
-      ImportJobFromTexts(Options(0, 0, BoardSide::Bottom), positions, parts, melkan);
-  ASSERT_TRUE(bottom.Job);
-  EXPECT_EQ(bottom.Job->ElementCount, 1);
-  EXPECT_EQ(bottom.Job->Elements[1].Y, 2);
+  EXPECT_EQ(Fields(top->Job).substr(0, entries_0_to_3.size()), entries_0_to_3);
+  // The bottom side: the board turned over, design X becomes -X.
+  const Expected<JobImport> bottom =
+      ImportJobFromTexts(Options(5, 0, BoardSide::Bottom), positions, parts, melkan);
+  ASSERT_TRUE(bottom) << ::testing::PrintToString(bottom.Messages());
+  EXPECT_EQ(bottom->Job.ElementCount, 1);
+  EXPECT_EQ(bottom->Job.Elements[1].X, 4);
+  EXPECT_EQ(bottom->Job.Elements[1].Y, 2);
 }
 
 ImportOptions Turned(ImportOptions options, int degrees) {
@@ -298,6 +300,21 @@ TEST(ImportJob, RefusesAJobWithOneMessagePerFault) {
         "pos:3: U2: угол 180, с --rotate 90 это 270 — машина так не ставит, пропущена; её "
         "возьмёт --rotate 0 или --rotate 180",
         "pos: ни одной детали для этой машины на стороне top с --rotate 90"}},
+      {"a bottom part of a footprint whose zero lies along X, the angle told step by step",
+       melkan,
+       Turned(Options(0, 0, BoardSide::Bottom), 180),
+       "Ref,Package,X,Y,Rot,Side\nU1,DIP-14__300,-10,10,0,bottom\n",
+       "Package,FirstPocket,LastPocket,PresenceCheck,AngleOffset\nDIP-14__300,1,2,1,90\n",
+       {"pos:2: U1: угол 0, снизу это 180, с AngleOffset 90 это 270, с --rotate 180 это 90 — "
+        "машина так не ставит, пропущена; её возьмёт --rotate 90 или --rotate 270",
+        "pos: ни одной детали для этой машины на стороне bottom с --rotate 180"}},
+      {"a footprint's own zero that is no right angle",
+       melkan,
+       Options(),
+       "Ref,Package,X,Y,Rot\nU1,DIP,10,10,0\n",
+       "Package,FirstPocket,LastPocket,PresenceCheck,AngleOffset\nDIP,1,2,1,45\nSO,1,2,1,x\n",
+       {"parts:2: столбец AngleOffset: 45 не годится (допустимо кратное 90: 0, 90, 180, 270)",
+        "parts:3: столбец AngleOffset: «x» — не число"}},
       {"an axial element at 45 degrees",
        vastor,
        Options(),
@@ -415,9 +432,10 @@ TEST(ImportJob, RefusesAJobWithOneMessagePerFault) {
        {"--table-circle: 2.5 не годится (для vastor — целое число 1..4)"}},
   };
   for (const auto& c : cases) {
-    const ImportOutcome outcome = ImportJobFromTexts(c.options, c.positions, c.parts, c.program);
-    EXPECT_EQ(outcome.Errors, c.errors) << c.name;
-    EXPECT_FALSE(outcome.Job) << c.name;
+    const Expected<JobImport> outcome =
+        ImportJobFromTexts(c.options, c.positions, c.parts, c.program);
+    EXPECT_EQ(outcome.Messages(), c.errors) << c.name;
+    EXPECT_FALSE(outcome) << c.name;
   }
 }
 
@@ -431,10 +449,10 @@ TEST(ImportJob, SumsUpByPackageThePartsThatNoRowTakes) {
     positions.append(1, 'R').append(std::to_string(i)).append(",10k,R_Axial,3,3,0\n");
   for (int i = 1; i <= 10; ++i)
     positions.append(1, 'C').append(std::to_string(i)).append(",1u,C_Disc,4,4,0\n");
-  const ImportOutcome outcome =
+  const Expected<JobImport> outcome =
       ImportJobFromTexts(Options(), positions, "Package,IcCode\nDIP-14,1\n", brel);
-  ASSERT_TRUE(outcome.Job) << outcome.Errors.front();
-  EXPECT_EQ(outcome.Notes,
+  ASSERT_TRUE(outcome) << outcome.Messages().front();
+  EXPECT_EQ(outcome->Notes,
             (std::vector<std::string>{
                 "pos:3: U2: нет в таблице деталей, пропущена; похожа строка parts:2 (Package "
                 "«DIP-14»)",
@@ -443,54 +461,93 @@ TEST(ImportJob, SumsUpByPackageThePartsThatNoRowTakes) {
                 "brel: взято деталей — 1; пропущено: нет в таблице деталей — 23"}));
 }
 
-// KiCad's through-hole footprints are placed at their anchor, pin 1: the
-// offsets of the README's rule (DIP: W/2, -(n/2 - 1) * 1.27; axial: P/2, 0)
-// put every element at the centre between its pads, whatever the angle,
-// the side and the turn of the board.
-TEST(ImportJob, PlacesTheElementAtTheCentreBetweenItsPads) {
+// The footprints of KiCad's current and older libraries with their rows of
+// the parts table: where the element's place lies from the anchor, and the
+// footprint's own zero (the older DIP lies along X at 0 degrees).
+struct Footprint {
+  const char* package;
+  std::vector<testing::Point> pads;
+  double place_x, place_y, angle_offset;
+  bool dip;
+};
+const Footprint Footprints[] = {
+    {"DIP-14_W7.62mm", testing::DipPads(14, 7.62), 3.81, -7.62, 0, true},
+    {"DIP-16_W7.62mm", testing::DipPads(16, 7.62), 3.81, -8.89, 0, true},
+    {"DIP-40_W15.24mm", testing::DipPads(40, 15.24), 7.62, -24.13, 0, true},
+    {"DIP-14__300", testing::CentredDipPads(14, 7.62), 0, 0, 90, true},
+    {"DIP-16__300", testing::CentredDipPads(16, 7.62), 0, 0, 90, true},
+    {"R_Axial_P10.16mm_Horizontal", testing::AxialPads(10.16), 5.08, 0, 0, false},
+    {"R3-5", testing::CentredAxialPads(8.89), 0, 0, 0, false},
+};
+
+// A bottom part of the design (KiCad's flip, seen from the top) as a file
+// of each form writes it: X negated (KiCad's "negative X"), or seen from
+// below with its angle counter-clockwise there.
+std::string PositionRowText(const char* package, double x, double y, double angle, BoardSide side,
+                            BottomRows form) {
+  if (side == BoardSide::Bottom && form != BottomRows::TopView) x = -x;
+  if (side == BoardSide::Bottom && form == BottomRows::BottomView) angle = 180 - angle;
+  return std::string("X1,") + package + "," + ShortestForm(x) + "," + ShortestForm(y) + "," +
+         ShortestForm(angle) + (side == BoardSide::Top ? ",top\n" : ",bottom\n");
+}
+
+// Every footprint at every right angle, on either side in every form of
+// file, with the board in every turn: the element lies at the centre
+// between its pads as the machine sees the board (its bottom side turned
+// over), an IC is taken exactly when its key is up or down there and with
+// that key, an axial part lies along the pads.
+TEST(ImportJob, PlacesKeysAndTurnsEveryElementAsTheMachineSeesItsPads) {
   const vastor::VastorMachine vastor;  // it places at every right angle
-  const struct {
-    const char* package;
-    std::vector<testing::Point> pads;
-    double place_x, place_y;
-  } footprints[] = {
-      {"DIP-14_W7.62mm", testing::DipPads(14, 7.62), 3.81, -7.62},
-      {"DIP-16_W7.62mm", testing::DipPads(16, 7.62), 3.81, -8.89},
-      {"DIP-40_W15.24mm", testing::DipPads(40, 15.24), 7.62, -24.13},
-      {"R_Axial_P10.16mm_Horizontal", testing::AxialPads(10.16), 5.08, 0},
-  };
-  std::string parts =
-      "Package,LeadDiameter,HoleSpacing,ElementKind,BodyDiameter,InsertMethod,"
-      "PlaceX,PlaceY\n";
-  for (const auto& f : footprints)
-    parts += std::string(f.package) + ",0.6,20,1,,1," + ShortestForm(f.place_x) + "," +
-             ShortestForm(f.place_y) + "\n";
-  const double x = 30, y = 40;
-  for (const BoardSide side : {BoardSide::Top, BoardSide::Bottom}) {
-    for (const int turn : {0, 90, 180, 270}) {
-      for (const auto& f : footprints) {
-        for (const double angle : {0.0, 90.0, 180.0, 270.0, -90.0}) {
-          const std::string name = std::string(f.package) + " at " + ShortestForm(angle) +
-                                   (side == BoardSide::Top ? " top" : " bottom") + ", turned " +
-                                   std::to_string(turn);
-          ImportOptions options = Turned(Options(125, 125, side), turn);
-          const std::string positions = "Ref,Package,PosX,PosY,Rot,Side\nX1," +
-                                        std::string(f.package) + ",30,40," + ShortestForm(angle) +
-                                        (side == BoardSide::Top ? ",top\n" : ",bottom\n");
-          const ImportOutcome outcome = ImportJobFromTexts(options, positions, parts, vastor);
-          ASSERT_TRUE(outcome.Job) << name << ": " << ::testing::PrintToString(outcome.Errors);
-          // The centre on the board, then the board turned about the
-          // design's origin, then the offset.
-          const testing::Point centre = testing::PadCentre(f.pads, x, y, angle, side);
-          const double r = turn * std::numbers::pi / 180;
-          const double expected_x = centre.X * std::cos(r) - centre.Y * std::sin(r) + 125;
-          const double expected_y = centre.X * std::sin(r) + centre.Y * std::cos(r) + 125;
-          EXPECT_NEAR(outcome.Job->Elements[1].X, expected_x, 1e-9) << name;
-          EXPECT_NEAR(outcome.Job->Elements[1].Y, expected_y, 1e-9) << name;
-        }
-      }
-    }
+  const melkan::MelkanMachine melkan;
+  std::string vastor_parts =
+      "Package,LeadDiameter,HoleSpacing,ElementKind,BodyDiameter,InsertMethod,PlaceX,PlaceY,"
+      "AngleOffset\n";
+  std::string melkan_parts =
+      "Package,FirstPocket,LastPocket,PresenceCheck,PlaceX,PlaceY,AngleOffset\n";
+  for (const Footprint& f : Footprints) {
+    const std::string place = ShortestForm(f.place_x) + "," + ShortestForm(f.place_y) + "," +
+                              ShortestForm(f.angle_offset) + "\n";
+    vastor_parts += std::string(f.package) + ",0.6,20,1,,1," + place;
+    melkan_parts += std::string(f.package) + ",1,2,1," + place;
   }
+  const double x = 30, y = 40;
+  for (const BoardSide side : {BoardSide::Top, BoardSide::Bottom})
+    for (const BottomRows form :
+         {BottomRows::TopView, BottomRows::NegatedX, BottomRows::BottomView})
+      for (const int turn : {0, 90, 180, 270})
+        for (const Footprint& f : Footprints)
+          for (const double angle : {0.0, 90.0, 180.0, 270.0, -90.0}) {
+            const std::string name = std::string(f.package) + " at " + ShortestForm(angle) +
+                                     (side == BoardSide::Top ? " top" : " bottom") + ", form " +
+                                     std::to_string(static_cast<int>(form)) + ", turned " +
+                                     std::to_string(turn);
+            ImportOptions options = Turned(Options(125, 125, side), turn);
+            options.Bottom = form;
+            const std::string positions = "Ref,Package,PosX,PosY,Rot,Side\n" +
+                                          PositionRowText(f.package, x, y, angle, side, form);
+            const std::vector<testing::Point> seen =
+                testing::PadsOnTable(f.pads, x, y, angle, side, turn, {125, 125});
+            const testing::Point centre = testing::Centre(seen);
+            const Expected<JobImport> axial =
+                ImportJobFromTexts(options, positions, vastor_parts, vastor);
+            ASSERT_TRUE(axial) << name << ": " << ::testing::PrintToString(axial.Messages());
+            EXPECT_NEAR(axial->Job.Elements[1].X, centre.X, 1e-9) << name;
+            EXPECT_NEAR(axial->Job.Elements[1].Y, centre.Y, 1e-9) << name;
+            if (!f.dip) {
+              EXPECT_EQ(axial->Job.Elements[1].Rotation, testing::AlongX(seen) ? 1 : 0) << name;
+              continue;
+            }
+            // Across the table the IC is left out for another turn, and
+            // then no part is left for this one.
+            const Expected<JobImport> ic =
+                ImportJobFromTexts(options, positions, melkan_parts, melkan);
+            const std::optional<int> key = testing::KeyOfPads(seen);
+            ASSERT_EQ(ic.Ok(), key.has_value())
+                << name << ": " << ::testing::PrintToString(ic.Messages());
+            if (key) {
+              EXPECT_EQ(ic->Job.Elements[1].KeyOrientation, *key) << name;
+            }
+          }
 }
 
 // An axial element along X (a footprint at 0 or 180 degrees, its pads side
@@ -504,12 +561,12 @@ TEST(ImportJob, OrientsAxialElementsAlongTheirPads) {
   const std::string parts =
       "Package,LeadDiameter,HoleSpacing,ElementKind,BodyDiameter,InsertMethod\nR,0.6,15,0,2,1\n";
   for (const int turn : {0, 90}) {
-    const ImportOutcome outcome =
+    const Expected<JobImport> outcome =
         ImportJobFromTexts(Turned(Options(100, 100), turn), positions, parts, vastor);
-    ASSERT_TRUE(outcome.Job) << turn;
+    ASSERT_TRUE(outcome) << turn;
     std::vector<double> rotations;
-    for (int i = 1; i <= outcome.Job->ElementCount; ++i)
-      rotations.push_back(outcome.Job->Elements[static_cast<std::size_t>(i)].Rotation);
+    for (int i = 1; i <= outcome->Job.ElementCount; ++i)
+      rotations.push_back(outcome->Job.Elements[static_cast<std::size_t>(i)].Rotation);
     EXPECT_EQ(rotations,
               (turn == 0 ? std::vector<double>{1, 0, 1, 0, 0} : std::vector<double>{0, 1, 0, 1, 1}))
         << turn;
@@ -523,10 +580,10 @@ TEST(ImportJob, PlansABoardOfBothDirectionsAsTwoTurns) {
   const std::string positions =
       "Ref,Val,PosX,PosY,Rot\nU1,a,10,20,0\nU2,a,30,20,90\nU3,a,50,20,180\nU4,a,70,20,270\n";
   const std::string parts = "Val,FirstPocket,LastPocket,PresenceCheck\na,1,2,1\n";
-  const ImportOutcome upright = ImportJobFromTexts(Options(), positions, parts, melkan);
-  const ImportOutcome across =
+  const Expected<JobImport> upright = ImportJobFromTexts(Options(), positions, parts, melkan);
+  const Expected<JobImport> across =
       ImportJobFromTexts(Turned(Options(100, 0), 90), positions, parts, melkan);
-  ASSERT_TRUE(upright.Job && across.Job);
+  ASSERT_TRUE(upright && across);
   const auto listed = [](const PlacementJob& job) {
     std::string text;
     for (int i = 1; i <= job.ElementCount; ++i) {
@@ -536,11 +593,11 @@ TEST(ImportJob, PlansABoardOfBothDirectionsAsTwoTurns) {
     }
     return text;
   };
-  EXPECT_EQ(listed(*upright.Job), "U1 10 20 key 0\nU3 50 20 key 1\n");
+  EXPECT_EQ(listed(upright->Job), "U1 10 20 key 0\nU3 50 20 key 1\n");
   // Turned a quarter counter-clockwise: (x, y) becomes (-y, x), then the
   // offset; U2 at 90 degrees lies at 180 on the table, key down.
-  EXPECT_EQ(listed(*across.Job), "U2 80 30 key 1\nU4 80 70 key 0\n");
-  EXPECT_EQ(across.Notes.back(),
+  EXPECT_EQ(listed(across->Job), "U2 80 30 key 1\nU4 80 70 key 0\n");
+  EXPECT_EQ(across->Notes.back(),
             "melkan: взято деталей — 2; пропущено: под углом для другого --rotate — 2");
 }
 
@@ -553,11 +610,12 @@ TEST(ImportJob, TakesBrelsPlacesInWholeMillimetres) {
   const std::string positions =
       "Ref,Val,PosX,PosY,Rot\nU1,a,11.43,22.86,0\nU2,a,12.5,13.5,0\nU3,a,34.49,0.5,0\n";
   const ImportOptions options = WithBaseHole(Options(), 10.5, 0.49);
-  const ImportOutcome rounded = ImportJobFromTexts(options, positions, "Val,IcCode\na,1\n", brel);
-  ASSERT_TRUE(rounded.Job) << ::testing::PrintToString(rounded.Errors);
-  const ImportOutcome kept = ImportJobFromTexts(
+  const Expected<JobImport> rounded =
+      ImportJobFromTexts(options, positions, "Val,IcCode\na,1\n", brel);
+  ASSERT_TRUE(rounded) << ::testing::PrintToString(rounded.Messages());
+  const Expected<JobImport> kept = ImportJobFromTexts(
       options, positions, "Val,FirstPocket,LastPocket,PresenceCheck\na,1,2,1\n", melkan);
-  ASSERT_TRUE(kept.Job);
+  ASSERT_TRUE(kept);
   const auto places = [](const PlacementJob& job) {
     std::string text;
     for (int i = 0; i <= job.ElementCount; ++i)
@@ -565,8 +623,60 @@ TEST(ImportJob, TakesBrelsPlacesInWholeMillimetres) {
               ShortestForm(job.Elements[static_cast<std::size_t>(i)].Y) + " ";
     return text;
   };
-  EXPECT_EQ(places(*rounded.Job), "11,0 11,23 13,14 34,1 ");
-  EXPECT_EQ(places(*kept.Job), "10.5,0.49 11.43,22.86 12.5,13.5 34.49,0.5 ");
+  EXPECT_EQ(places(rounded->Job), "11,0 11,23 13,14 34,1 ");
+  EXPECT_EQ(places(kept->Job), "10.5,0.49 11.43,22.86 12.5,13.5 34.49,0.5 ");
+}
+
+// A place exactly halfway between two hundredths, as the file's decimals
+// add up, becomes the one away from zero for vastor and melkan, whose
+// programs write hundredths, however the binary sum falls (64.865 is held
+// as 64.86499…, 68.545 as 68.54500…1); the base hole likewise.  Places
+// not halfway stay as they are.
+TEST(ImportJob, SettlesAPlaceHalfwayBetweenHundredthsAwayFromZero) {
+  vastor::VastorMachine vastor;
+  melkan::MelkanMachine melkan;
+  const std::string positions =
+      "Ref,Val,PosX,PosY,Rot\nU1,a,64.865,68.545,0\nU2,a,60.055,10.0049,0\n"
+      "U3,b,1.5,2.0051,0\n";
+  const std::string rows = "Val,PlaceX,PlaceY,";
+  const struct {
+    Machine& program;
+    std::string parts;
+    const char* places;
+    std::vector<std::string> lines;  // of the control program, but its first
+  } cases[] = {
+      {melkan,
+       rows + "FirstPocket,LastPocket,PresenceCheck\na,,,1,2,1\nb,4.81,-0.0001,1,2,1\n",
+       "2.01,0.02 64.87,68.55 60.06,10.0049 6.31,2.01 ",
+       {"01X000201Y000002", "X006487Y006855Z01Z02AC", "X006006Y001000Z01Z02AC",
+        "X000631Y000201Z01Z02AC"}},
+      {vastor,
+       rows + "LeadDiameter,HoleSpacing,ElementKind,BodyDiameter,InsertMethod\na,,,0.6,20,1,,1\n"
+              "b,4.81,-0.0001,0.6,20,1,,1\n",
+       "2.01,0.02 64.87,68.55 60.06,10.0049 6.31,2.01 ",
+       {"01X00201Y00002S1", "X06487Y06855Z02000AC1", "X06006Y01000Z02000AC1",
+        "X00631Y00201Z02000AC1"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.program.Name());
+    ImportOptions options = WithTableCircle(WithBaseHole(Options(), 2.005, 0.015), 1);
+    const Expected<JobImport> outcome = ImportJobFromTexts(options, positions, c.parts, c.program);
+    ASSERT_TRUE(outcome) << ::testing::PrintToString(outcome.Messages());
+    std::string places;
+    for (int i = 0; i <= outcome->Job.ElementCount; ++i)
+      places += ShortestForm(outcome->Job.Elements[static_cast<std::size_t>(i)].X) + "," +
+                ShortestForm(outcome->Job.Elements[static_cast<std::size_t>(i)].Y) + " ";
+    EXPECT_EQ(places, c.places);
+    RouteOrder order{};
+    for (int i = 1; i <= outcome->Job.ElementCount; ++i) order[static_cast<std::size_t>(i)] = i;
+    ControlProgram program;
+    c.program.StartUp();
+    c.program.BuildControlProgram(outcome->Job, order, program);
+    std::vector<std::string> lines;
+    for (int line = 1; line < program.LineCount(); ++line)
+      lines.push_back(Cp866ToUtf8(program.Line(line).Text()));
+    EXPECT_EQ(lines, c.lines);
+  }
 }
 
 // A valid import's report: the parts left out, each row of the table that
@@ -588,10 +698,10 @@ TEST(ImportJob, ReportsWhatWasLeftOutAndTheRowsThatChoseNothing) {
       "U9,,,3\n"            // nothing
       ",dip_8,LM358,4\n"    // U4 written otherwise, twice
       ",,74HC04,5\n";       // U3, on the other side
-  const ImportOutcome outcome = ImportJobFromTexts(Options(), positions, parts, brel);
-  ASSERT_TRUE(outcome.Job) << ::testing::PrintToString(outcome.Errors);
+  const Expected<JobImport> outcome = ImportJobFromTexts(Options(), positions, parts, brel);
+  ASSERT_TRUE(outcome) << ::testing::PrintToString(outcome.Messages());
   EXPECT_EQ(
-      outcome.Notes,
+      outcome->Notes,
       (std::vector<std::string>{
           "pos:2: U1: нет в таблице деталей, пропущена; похожа строка parts:2 (Val «74hc191»)",
           "pos:5: C1: нет в таблице деталей, пропущена",
@@ -616,19 +726,20 @@ TEST(ImportJob, ChoosesThePartsOfACplFileByDesignator) {
       "Ref;FirstPocket;LastPocket;PresenceCheck;PlaceX;PlaceY\n"
       "U1, U3;1;2;1;3,81;-7,62\n"
       "U2;3;4;0;3,81;-8,89\n";
-  const ImportOutcome outcome = ImportJobFromTexts(Options(), positions, parts, melkan);
-  ASSERT_TRUE(outcome.Job) << ::testing::PrintToString(outcome.Errors);
-  const Element* e = &outcome.Job->Elements[1];
-  EXPECT_EQ(outcome.Job->ElementCount, 3);
+  const Expected<JobImport> outcome = ImportJobFromTexts(Options(), positions, parts, melkan);
+  ASSERT_TRUE(outcome) << ::testing::PrintToString(outcome.Messages());
+  const Element* e = &outcome->Job.Elements[1];
+  EXPECT_EQ(outcome->Job.ElementCount, 3);
   EXPECT_EQ(std::vector<double>({e[0].X, e[0].Y, e[0].KeyOrientation, e[0].FirstPocket}),
             std::vector<double>({34.29, 53.34, 0, 1}));
   EXPECT_EQ(std::vector<double>({e[1].X, e[1].Y, e[1].KeyOrientation, e[1].FirstPocket}),
             std::vector<double>({57.15, 72.39, 1, 3}));
   EXPECT_EQ(std::vector<double>({e[2].X, e[2].Y, e[2].KeyOrientation, e[2].FirstPocket}),
             std::vector<double>({95.25, 53.34, 0, 1}));
-  EXPECT_EQ(outcome.Notes, (std::vector<std::string>{
-                               "pos:5: R1: нет в таблице деталей, пропущена",
-                               "melkan: взято деталей — 3; пропущено: нет в таблице деталей — 1"}));
+  EXPECT_EQ(outcome->Notes,
+            (std::vector<std::string>{
+                "pos:5: R1: нет в таблице деталей, пропущена",
+                "melkan: взято деталей — 3; пропущено: нет в таблице деталей — 1"}));
 }
 
 TEST(ImportJob, ChecksTheNamedJobsOpeningAnswers) {
@@ -636,37 +747,39 @@ TEST(ImportJob, ChecksTheNamedJobsOpeningAnswers) {
   ImportOptions options = Options();
   options.TableCircle = 4.5;
   options.ProgramName = std::string(256, 'N');
-  const ImportOutcome outcome = ImportJobFromTexts(
+  const Expected<JobImport> outcome = ImportJobFromTexts(
       options, "Ref,Package,X,Y,Rot,Side\nW1,w,1,1,0,top\n",
       "Package,LeadDiameter,HoleSpacing,ElementKind,BodyDiameter,InsertMethod\nw,1,20,1,,1\n",
       vastor);
-  EXPECT_EQ(outcome.Errors,
+  EXPECT_EQ(outcome.Messages(),
             (std::vector<std::string>{"--name: имя программы длиннее 255 знаков",
                                       "--table-circle: 4.5 не годится (допустимо 0 < v ≤ 4)"}));
 }
 
 TEST(ReadCappedFile, RefusesWhatCannotBeReadAndWhatIsTooLarge) {
   testing::ScratchDirectory directory;
-  std::string error;
-  EXPECT_FALSE(ReadCappedFile("missing.pos", 100, error));
-  EXPECT_EQ(error, "missing.pos: файл не открывается: No such file or directory");
-  EXPECT_FALSE(ReadCappedFile(".", 100, error));
-  EXPECT_EQ(error, ".: файл не читается: Is a directory");
+  const auto fault_of = [](const std::string& path, std::size_t limit) {
+    const Expected<std::string> bytes = ReadCappedFile(path, limit);
+    return bytes ? std::string() : bytes.Faults().front().Message();
+  };
+  EXPECT_EQ(fault_of("missing.pos", 100),
+            "missing.pos: файл не открывается: No such file or directory");
+  EXPECT_EQ(fault_of(".", 100), ".: файл не читается: Is a directory");
 
   const std::string big(MaxTableFileBytes, 'x');
   std::ofstream("limit.pos", std::ios::binary) << big;
   std::ofstream("over.pos", std::ios::binary) << big << 'x';
-  const auto limit = ReadCappedFile("limit.pos", MaxTableFileBytes, error);
+  const auto limit = ReadCappedFile("limit.pos", MaxTableFileBytes);
   ASSERT_TRUE(limit);
   EXPECT_EQ(limit->size(), MaxTableFileBytes);
-  EXPECT_FALSE(ReadCappedFile("over.pos", MaxTableFileBytes, error));
-  EXPECT_EQ(error, "over.pos: файл больше 16 МиБ, такой не читается");
+  EXPECT_EQ(fault_of("over.pos", MaxTableFileBytes),
+            "over.pos: файл больше 16 МиБ, такой не читается");
 
   ImportOptions options = Options();
   options.PositionsFile = "over.pos";
   options.PartsFile = "missing.csv";
   EXPECT_EQ(
-      ImportJob(options, brel::BrelMachine()).Errors,
+      ImportJob(options, brel::BrelMachine()).Messages(),
       (std::vector<std::string>{"over.pos: файл больше 16 МиБ, такой не читается",
                                 "missing.csv: файл не открывается: No such file or directory"}));
 }

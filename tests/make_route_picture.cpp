@@ -1,6 +1,6 @@
 // Writes the route picture of a job on standard output: the job is read as
 // the answers of a run on standard input, and the greedy route is planned.
-//   make_route_picture brel|vastor|melkan < ANSWERS > PICTURE.svg
+//   make_route_picture MACHINE < ANSWERS > PICTURE.svg   (a machine of machines.txt)
 #include <cmath>
 #include <cstdio>
 #include <iostream>
@@ -8,18 +8,16 @@
 #include <memory>
 #include <string>
 
-#include "brel/brel_machine.hpp"
 #include "io/console.hpp"
 #include "machine/correction_loop.hpp"
 #include "machine/dialogue.hpp"
-#include "melkan/melkan_machine.hpp"
 #include "model/route_order.hpp"
 #include "picture/route_picture.hpp"
 #include "route/greedy_route.hpp"
 #include "route/table_travel.hpp"
 #include "run/placement_run.hpp"
 #include "run/route_listing.hpp"
-#include "vastor/vastor_machine.hpp"
+#include "suite/machine_list.hpp"
 
 namespace {
 
@@ -42,14 +40,13 @@ double Travel(const pcb::PlacementJob& job, const pcb::RouteOrder& order) {
 
 int main(int argc, char** argv) {
   const std::string name = argc == 2 ? argv[1] : "";
-  std::unique_ptr<pcb::Machine> program;
-  if (name == "brel") program = std::make_unique<pcb::brel::BrelMachine>();
-  if (name == "vastor") program = std::make_unique<pcb::vastor::VastorMachine>();
-  if (name == "melkan") program = std::make_unique<pcb::melkan::MelkanMachine>();
-  if (!program) {
-    std::fprintf(stderr, "usage: make_route_picture brel|vastor|melkan < ANSWERS\n");
+  const pcb::ListedMachine* listed = pcb::FindListedMachine(name);
+  if (!listed) {
+    std::fprintf(stderr,
+                 "usage: make_route_picture MACHINE < ANSWERS   (MACHINE of machines.txt)\n");
     return 2;
   }
+  const std::unique_ptr<pcb::Machine> program = listed->Make();
   std::string answers(std::istreambuf_iterator<char>(std::cin), {});
   pcb::MemoryConsole console(answers);
   pcb::ConsoleDialog dialog(console);
@@ -67,7 +64,7 @@ int main(int argc, char** argv) {
   pcb::RoutePictureInput input;
   input.Program = name;
   if (program->NamedJob()) input.JobName = job.ProgramName;
-  input.Marks = name == "vastor" ? pcb::MarkShape::Axial : pcb::MarkShape::Chip;
+  input.Marks = program->PictureMarks();
   input.Job = &job;
   input.Order = route.Order;
   input.RouteName = "greedy";

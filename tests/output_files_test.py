@@ -4,12 +4,12 @@ file named twice in other spellings, links, a named pipe, a pseudo-terminal
 of the test's own, an open file behind /proc/self/fd, modes 600 and 444, a
 directory that may not be written, a link planted in a shared sticky
 directory (at the end of the path or on the way), the longest name, signals
-while a write is held up, the failures on standard error, and a job file
-read with --job.  Each case checks the exit status and the files' contents
-and modes afterwards.  As root the cases that need an ordinary user run as
-nobody, from a copy of the program that nobody may run wherever the
-checkout lies (skipped, with the reason, when no such copy can be made); no
-case names the system's own devices.
+while a write is held up, a file-size limit, the failures on standard
+error, and a job file read with --job.  Each case checks the exit status
+and the files' contents and modes afterwards.  As root the cases that need
+an ordinary user run as nobody, from a copy of the program that nobody may
+run wherever the checkout lies (skipped, with the reason, when no such copy
+can be made); no case names the system's own devices.
 
     python3 output_files_test.py --bin DIR --examples DIR
 """
@@ -17,6 +17,7 @@ case names the system's own devices.
 import argparse
 import os
 import pty
+import resource
 import shutil
 import signal
 import stat
@@ -419,6 +420,29 @@ def interrupted(case, problems):
         os.remove(case.path("pipe.svg"))
 
 
+def file_size_limit(case, problems):
+    """A file-size limit below the report's size, its signal as a shell
+    leaves it: the report is a file that cannot be written, named, the
+    run's other files written, no temporary file left."""
+    def limited():
+        for s in INTERRUPTS + (signal.SIGXFSZ,):
+            signal.signal(s, signal.SIG_DFL)
+        resource.setrlimit(resource.RLIMIT_FSIZE, (20000, 20000))
+
+    case.write("brel.bmp", b"old")
+    proc = subprocess.Popen([os.path.join(case.bin, "brel"), "--program", "board.prg"],
+                            cwd=case.dir, env=dict(case.env, SDL_VIDEODRIVER="offscreen"),
+                            stdin=open(case.job, "rb"), stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, preexec_fn=limited)
+    out, err = proc.communicate(timeout=60)
+    expect(problems, proc.returncode == 1, "exit %d" % proc.returncode)
+    expect(problems, err.decode() == "Cannot write report file brel.bmp: File too large\n",
+           "standard error %r" % err)
+    expect(problems, case.read("brel.bmp") == b"old" and case.read("board.prg") == BREL_PROGRAM,
+           "the files: %r" % case.names())
+    expect(problems, not temporary_left(case.dir), "left %s" % temporary_left(case.dir))
+
+
 def job_file(case, problems):
     """A saved job with a line deleted, read with --job: one line naming the
     file's line on standard error, status 2, nothing started or written;
@@ -464,6 +488,7 @@ CASES = [
     ("the longest name", longest_name, False),
     ("failures seen once", failures_seen_once, False),
     ("interrupted", interrupted, False),
+    ("a file-size limit", file_size_limit, False),
     ("a job file", job_file, False),
     ("a byte order mark", byte_order_mark, False),
 ]

@@ -14,6 +14,19 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ScratchDirectory;
 
+// The fault of two outputs that meet, or nothing.
+std::string Clash(const std::vector<NamedPath>& outputs,
+                  const std::vector<NamedPath>& inputs = {}) {
+  const Expected<void> apart = CheckFilesApart(outputs, inputs);
+  return apart ? std::string() : apart.Faults().front().Message();
+}
+
+// The fault of an input in the replaced directory, or nothing.
+std::string Outside(const std::vector<NamedPath>& inputs, const NamedPath& directory) {
+  const Expected<void> outside = CheckInputsOutside(inputs, directory);
+  return outside ? std::string() : outside.Faults().front().Message();
+}
+
 // A directory with an existing file, a subdirectory, links and a hard link.
 void Prepare() {
   std::ofstream("old.job") << "old";
@@ -25,7 +38,7 @@ void Prepare() {
   ASSERT_EQ(mkfifo("pipe", 0600), 0);
 }
 
-TEST(SameFileFault, FindsTwoSpellingsOfOneFile) {
+TEST(CheckFilesApart, FindsTwoSpellingsOfOneFile) {
   ScratchDirectory directory;
   Prepare();
   const std::string cwd = fs::current_path().string();
@@ -49,7 +62,7 @@ TEST(SameFileFault, FindsTwoSpellingsOfOneFile) {
       {"pipe", "pipe", false},  // a pipe takes both, one after the other
   };
   for (const auto& c : cases) {
-    const std::string fault = SameFileFault({{"--save-job", c.first}, {"--program", c.second}});
+    const std::string fault = Clash({{"--save-job", c.first}, {"--program", c.second}});
     EXPECT_EQ(!fault.empty(), c.same) << c.first << " " << c.second << ": " << fault;
     if (c.same) {
       EXPECT_EQ(fault, "«" + std::string(c.first) + "» (--save-job) и «" + c.second +
@@ -58,24 +71,59 @@ TEST(SameFileFault, FindsTwoSpellingsOfOneFile) {
   }
 }
 
-TEST(SameFileFault, NamesTheFirstTwoOutputsThatMeetAndAnOutputOverAnInput) {
+TEST(CheckFilesApart, NamesTheFirstTwoOutputsThatMeetAndAnOutputOverAnInput) {
   ScratchDirectory directory;
   Prepare();
   RunOptions options;
   options.SaveJobFile = "a.job";
   options.ProgramFile = "brel.bmp";
   options.PictureFile = "./a.job";
-  EXPECT_EQ(SameFileFault(RunOutputs(options, "brel.bmp")),
+  EXPECT_EQ(Clash(RunOutputs(options, "brel.bmp")),
             "«a.job» (--save-job) и «./a.job» (--picture) — один и тот же файл");
   options.PictureFile = "a.svg";
-  EXPECT_EQ(SameFileFault(RunOutputs(options, "brel.bmp")),
+  EXPECT_EQ(Clash(RunOutputs(options, "brel.bmp")),
             "«brel.bmp» (--program) и «brel.bmp» (отчёт) — один и тот же файл");
   options.ProgramFile = "link.job";
   options.JobFile = "old.job";
-  EXPECT_EQ(SameFileFault(RunOutputs(options, "brel.bmp"), RunInputs(options)),
+  EXPECT_EQ(Clash(RunOutputs(options, "brel.bmp"), RunInputs(options)),
             "«link.job» (--program) и «old.job» (--job) — один и тот же файл");
   options.ProgramFile = "a.prg";
-  EXPECT_EQ(SameFileFault(RunOutputs(options, "brel.bmp"), RunInputs(options)), "");
+  EXPECT_EQ(Clash(RunOutputs(options, "brel.bmp"), RunInputs(options)), "");
+}
+
+// An input in the directory that a plan replaces whole, by its real path:
+// through a link into it, or below it; a directory only beside it (its name
+// a prefix of the input's) or one not there yet holds none.
+TEST(CheckInputsOutside, FindsAnInputByItsRealPath) {
+  ScratchDirectory directory;
+  Prepare();
+  fs::create_directory("sub/deeper");
+  std::ofstream("sub/deeper/board.pos") << "x";
+  std::ofstream("subway.pos") << "x";
+  const struct {
+    std::string input;
+    std::string plan;
+    std::string fault;
+  } cases[] = {
+      {"sub/hard.job", "sub",
+       "«sub/hard.job» (--import) лежит в каталоге «sub» (--plan), "
+       "который план заменяет целиком"},
+      {"link.job", ".",
+       "«link.job» (--import) лежит в каталоге «.» (--plan), который план "
+       "заменяет целиком"},
+      {"sub-link/deeper/board.pos", "./sub/",
+       "«sub-link/deeper/board.pos» (--import) лежит в "
+       "каталоге «./sub/» (--plan), который план "
+       "заменяет целиком"},
+      {"old.job", "sub-link/../sub", ""},
+      {"subway.pos", "sub", ""},
+      {"sub/hard.job", "sub/deeper", ""},
+      {"sub/hard.job", "missing", ""},
+      {"missing.pos", "sub", ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Outside({{"--import", c.input}}, {"--plan", c.plan}), c.fault)
+        << c.input << " in " << c.plan;
 }
 
 }  // namespace

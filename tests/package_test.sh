@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Builds the Debian package of the suite, checks it with lintian when asked,
-# installs it with dpkg into a scratch root and runs a job with the installed
-# brel: the same transcript and report as the built one.
-#   package_test.sh BUILD_DIR JOB_FILE [lintian]
+# installs it with dpkg into a scratch root, finds every program and manual
+# page of the machines there and runs a job with the installed brel: the
+# same transcript and report as the built one.
+#   package_test.sh BUILD_DIR JOB_FILE lintian|no-lintian MACHINE...
 set -euo pipefail
 build="$1"
 job="$2"
-check="${3:-}"
+check="$3"
+shift 3
+machines=("$@")
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
@@ -34,6 +37,12 @@ if [ "$check" = lintian ]; then
   fi
 fi
 
+# The window's library, which the programs open only when they show one, is
+# among the package's dependencies.
+depends="$(dpkg-deb -f "$deb" Depends)"
+[[ ", $depends," == *", libsdl2-2.0-0 (>= "* ]] || {
+  echo "the package does not depend on libsdl2-2.0-0: $depends"; exit 1; }
+
 # A dpkg database of its own, so that nothing is installed on this machine.
 root="$work/root"
 mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
@@ -41,7 +50,7 @@ touch "$root/var/lib/dpkg/status" "$root/var/lib/dpkg/available"
 dpkg --root="$root" --force-not-root --force-depends --force-script-chrootless \
   --log=/dev/null -i "$deb" > "$work/dpkg.log" 2>&1 || {
   cat "$work/dpkg.log"; echo "the package did not install"; exit 1; }
-for program in brel vastor melkan; do
+for program in "${machines[@]}"; do
   [ -x "$root/usr/bin/$program" ] || { echo "no $program installed"; exit 1; }
 done
 dpkg --root="$root" -s pcb-route-planner | grep -q '^Status: install ok installed' || {
@@ -49,7 +58,7 @@ dpkg --root="$root" -s pcb-route-planner | grep -q '^Status: install ok installe
 for file in README.md copyright changelog.gz; do
   [ -f "$root/usr/share/doc/pcb-route-planner/$file" ] || { echo "no $file installed"; exit 1; }
 done
-for program in brel vastor melkan; do
+for program in "${machines[@]}"; do
   [ -f "$root/usr/share/man/man1/$program.1.gz" ] || { echo "no manual page of $program installed"; exit 1; }
 done
 

@@ -3,6 +3,7 @@
 // copy of every part once under its own designator; and the refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,8 @@
 #include <vector>
 
 #include "brel/brel_machine.hpp"
+#include "footprint_pads.hpp"
+#include "io/directory_manifest.hpp"
 #include "machine/machine_import.hpp"
 #include "run/command_line.hpp"
 #include "run_harness.hpp"
@@ -58,38 +61,37 @@ std::string PositionText(const std::vector<Row>& rows) {
   return text.str();
 }
 
-// The panel written out by hand: copy k (from 1) of every row, its
-// designator with ".k", shifted in the design's frame so that the board,
-// turned by `rotate` on the table, lies shifted by (i * px, j * py).
+// The panel written out by hand as designed: copy k (from 1, row by row)
+// of every row, its designator with ".k", shifted by (i * px, j * py) in
+// the design's frame, whichever way the panel then lies on the table; the
+// copies in `skipped` not written.
 std::vector<Row> WrittenOut(const std::vector<Row>& board, int columns, int rows, double px,
-                            double py, int rotate) {
+                            double py, const std::set<int>& skipped = {}) {
   std::vector<Row> panel;
   for (int copy = 0; copy < columns * rows; ++copy) {
-    const double sx = (copy % columns) * px, sy = (copy / columns) * py;
-    // The table's shift turned back into the design's frame.
-    double dx = sx, dy = sy;
-    if (rotate == 90) dx = sy, dy = -sx;
-    if (rotate == 180) dx = -sx, dy = -sy;
-    if (rotate == 270) dx = -sy, dy = sx;
+    if (skipped.count(copy + 1)) continue;
     for (Row r : board) {
       r.ref += '.';
       r.ref += std::to_string(copy + 1);
-      r.x += dx;
-      r.y += dy;
+      r.x += (copy % columns) * px;
+      r.y += (copy / columns) * py;
       panel.push_back(r);
     }
   }
   return panel;
 }
 
-// Every file of a plan directory by name; in the set-up sheets the line
-// that tells the panel (the panel written out is no panel) left out.
+// Every file of a plan directory by name; in the set-up sheets the lines
+// that tell the panel and its copies left out (the panel written out is no
+// panel) left out, and so the record of the files' hashes.
 std::map<std::string, std::string> PlanFilesIn(const std::filesystem::path& directory) {
   std::map<std::string, std::string> files;
   for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    if (entry.path().filename() == ManifestName) continue;
     std::string text = ReadWholeFile(entry.path()).value_or("");
-    if (const std::size_t panel = text.find("\nПанель: "); panel != std::string::npos)
-      text.erase(panel, text.find('\n', panel + 1) - panel);
+    for (const char* line : {"\nПанель: ", "\nБрак: "})
+      if (const std::size_t at = text.find(line); at != std::string::npos)
+        text.erase(at, text.find('\n', at + 1) - at);
     files[entry.path().filename().string()] = text;
   }
   return files;
@@ -117,21 +119,31 @@ TEST(Panel, PlansAsTheSamePanelWrittenOutByHand) {
     std::string parts;
     int columns, rows;
     double px, py;
-    int rotate;
+    std::set<int> skipped;
     Arguments more;
   } cases[] = {
-      {"brel, 3 x 2", &brel, IcBoard, IcParts, 3, 2, 35, 30, 0, {"--base-hole", "0,0"}},
+      {"brel, 3 x 2", &brel, IcBoard, IcParts, 3, 2, 45, 40, {}, {"--base-hole", "0,0"}},
       {"brel turned, 2 x 3",
        &brel,
        IcBoard,
        IcParts,
        2,
        3,
-       35,
-       30,
-       90,
-       {"--base-hole", "0,0", "--rotate", "90", "--offset", "45,0"}},
-      {"vastor, 4 x 1",
+       45,
+       40,
+       {},
+       {"--base-hole", "0,0", "--rotate", "90", "--offset", "125,0"}},
+      {"brel, the bottom side of a 2 x 2 without copy 3",
+       &brel,
+       IcBoard,
+       IcParts,
+       2,
+       2,
+       45,
+       40,
+       {3},
+       {"--base-hole", "0,0", "--side", "bottom", "--offset", "130,0", "--skip-copies", "3"}},
+      {"vastor, 4 x 1 without copies 1 and 4",
        &vastor,
        axials,
        axial_parts,
@@ -139,8 +151,9 @@ TEST(Panel, PlansAsTheSamePanelWrittenOutByHand) {
        1,
        40,
        0,
-       0,
-       {"--base-hole", "5,5", "--name", "PANEL", "--table-circle", "1", "--offset", "0,3"}},
+       {1, 4},
+       {"--base-hole", "5,5", "--name", "PANEL", "--table-circle", "1", "--offset", "0,3",
+        "--skip-copies", "4,1"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -149,20 +162,23 @@ TEST(Panel, PlansAsTheSamePanelWrittenOutByHand) {
     std::filesystem::create_directories(place.Path() / "written");
     std::ofstream(place.Path() / "board" / "panel.csv") << PositionText(c.board);
     std::ofstream(place.Path() / "written" / "panel.csv")
-        << PositionText(WrittenOut(c.board, c.columns, c.rows, c.px, c.py, c.rotate));
+        << PositionText(WrittenOut(c.board, c.columns, c.rows, c.px, c.py, c.skipped));
     std::ofstream(place.Path() / "parts.csv") << c.parts;
     const auto plan = [&](const std::string& from, Arguments more) {
       Arguments arguments = {"--import", (place.Path() / from / "panel.csv").string(),
                              "--parts",  (place.Path() / "parts.csv").string(),
                              "--plan",   (place.Path() / from / "plan").string()};
-      arguments.insert(arguments.end(), c.more.begin(), c.more.end());
       arguments.insert(arguments.end(), more.begin(), more.end());
       return RunWithArguments(*c.machine, arguments, "");
     };
-    const auto panel =
-        plan("board", {"--panel", std::to_string(c.columns) + "x" + std::to_string(c.rows),
-                       "--pitch", ShortestForm(c.px) + "," + ShortestForm(c.py)});
-    const auto written = plan("written", {});
+    Arguments as_panel = c.more;
+    as_panel.insert(as_panel.end(),
+                    {"--panel", std::to_string(c.columns) + "x" + std::to_string(c.rows), "--pitch",
+                     ShortestForm(c.px) + "," + ShortestForm(c.py)});
+    const auto panel = plan("board", as_panel);
+    Arguments plain = c.more;  // the written panel is no panel: no copies to leave out
+    if (!c.skipped.empty()) plain.resize(plain.size() - 2);
+    const auto written = plan("written", plain);
     ASSERT_EQ(panel.run.status, 0) << panel.errors;
     ASSERT_EQ(written.run.status, 0) << written.errors;
     const std::string board_dir = (place.Path() / "board").string() + "/";
@@ -170,11 +186,14 @@ TEST(Panel, PlansAsTheSamePanelWrittenOutByHand) {
     std::string summary = panel.run.output;
     for (std::size_t at; (at = summary.find(board_dir)) != std::string::npos;)
       summary.replace(at, board_dir.size(), written_dir);
-    // The same jobs and totals; the plan of the other turn turns a panel
-    // as a whole, not the board written out.
+    // The same jobs and totals; the panel's line of the copies left out
+    // and the plan of the other turn (of a panel as a whole) aside.
     const auto jobs = [](const std::string& text) {
-      return text.substr(0, text.find("Не в плане"));
+      return text.substr(0, std::min(text.find("Брак: "), text.find("Не в плане")));
     };
+    if (!c.skipped.empty()) {
+      EXPECT_NE(panel.run.output.find("Брак: копи"), std::string::npos) << panel.run.output;
+    }
     EXPECT_EQ(jobs(summary), jobs(written.run.output));
     EXPECT_EQ(PlanFilesIn(place.Path() / "board" / "plan"),
               PlanFilesIn(place.Path() / "written" / "plan"));
@@ -189,12 +208,13 @@ TEST(Panel, TakesEveryCopyOfEveryPartOnceUnderItsOwnDesignator) {
   ImportOptions options;
   options.PositionsFile = "pos";
   options.PartsFile = "parts";
-  options.Panel = PanelOptions{3, 2, 35, 30};
-  const BoardOutcome outcome = ImportBoardFromTexts(options, PositionText(IcBoard), IcParts, brel);
-  ASSERT_TRUE(outcome.Board) << outcome.Errors.front();
+  options.Panel = PanelOptions{3, 2, 35, 40};
+  const Expected<BoardImport> outcome =
+      ImportBoardFromTexts(options, PositionText(IcBoard), IcParts, brel);
+  ASSERT_TRUE(outcome) << outcome.Messages().front();
   std::vector<std::string> taken;
   std::set<std::string> distinct;
-  for (const ImportedPart& part : outcome.Board->Parts) {
+  for (const ImportedPart& part : outcome->Board.Parts) {
     taken.push_back(part.Designator);
     distinct.insert(part.Designator);
   }
@@ -204,17 +224,72 @@ TEST(Panel, TakesEveryCopyOfEveryPartOnceUnderItsOwnDesignator) {
       expected.push_back(std::string(ref).append(1, '.').append(std::to_string(copy)));
   EXPECT_EQ(taken, expected);
   EXPECT_EQ(distinct.size(), taken.size());
-  // Copy 5 is (1, 1): shifted by (35, 30) from copy 1.
-  EXPECT_EQ(outcome.Board->Parts[12].Element.X, outcome.Board->Parts[0].Element.X + 35);
-  EXPECT_EQ(outcome.Board->Parts[12].Element.Y, outcome.Board->Parts[0].Element.Y + 30);
+  // Copy 5 is (1, 1): shifted by (35, 40) from copy 1.
+  EXPECT_EQ(outcome->Board.Parts[12].Element.X, outcome->Board.Parts[0].Element.X + 35);
+  EXPECT_EQ(outcome->Board.Parts[12].Element.Y, outcome->Board.Parts[0].Element.Y + 40);
   std::multiset<std::string> left_out;
-  for (const LeftOutPart& part : outcome.Board->LeftOut) left_out.insert(part.Designator);
+  for (const LeftOutPart& part : outcome->Board.LeftOut) left_out.insert(part.Designator);
   EXPECT_EQ(left_out.size(), 4u * 6u);
   EXPECT_EQ(left_out.count("U4.6"), 1u);
   EXPECT_EQ(left_out.count("C1.3"), 1u);
-  EXPECT_EQ(outcome.Notes.back(),
+  EXPECT_EQ(outcome->Notes.back(),
             "brel: взято деталей — 18; пропущено: нет в таблице деталей — 12, на стороне "
             "bottom — 6, под углом для другого --rotate — 6");
+}
+
+// The panel is one physical thing: copy (i, j) lies at (i * PX, j * PY)
+// from copy (0, 0) as designed, and the whole panel is turned over (for the
+// bottom side) and turned on the table as one piece.  Each copy keeps its
+// number: U1.2 lies where the pads of copy 2's U1 lie as the machine sees
+// the panel, on either side and in every turn; a copy left out is missing
+// and the others keep their numbers.
+TEST(Panel, CopiesKeepTheirNumbersOnEitherSideAndInEveryTurn) {
+  vastor::VastorMachine vastor;  // it places at every right angle
+  const std::vector<Row> board = {
+      {"U1", "74HC00", "DIP-14_W7.62mm", 10, 30, 0, "top"},
+      {"U2", "74HC00", "DIP-14_W7.62mm", 30, 30, 90, "bottom"},
+      {"C1", "100n", "C_Disc", 2, 2, 0, "top"},
+  };
+  const std::string parts =
+      "Package,LeadDiameter,HoleSpacing,ElementKind,BodyDiameter,InsertMethod,PlaceX,PlaceY\n"
+      "DIP-14_W7.62mm,0.6,20,1,,1,3.81,-7.62\n";
+  const std::vector<testing::Point> pads = testing::DipPads(14, 7.62);
+  for (const BoardSide side : {BoardSide::Top, BoardSide::Bottom})
+    for (const int turn : {0, 90, 180, 270}) {
+      const std::string name = std::string(side == BoardSide::Top ? "top" : "bottom") +
+                               ", turned " + std::to_string(turn);
+      ImportOptions options;
+      options.PositionsFile = "pos";
+      options.PartsFile = "parts";
+      options.ProgramName = "P";
+      options.TableCircle = 1;
+      options.Side = side;
+      options.Rotate = turn;
+      options.OffsetX = options.OffsetY = 125;
+      options.Panel = PanelOptions{3, 2, 40, 45};
+      options.SkippedCopies = {5};
+      const Expected<BoardImport> outcome =
+          ImportBoardFromTexts(options, PositionText(board), parts, vastor);
+      ASSERT_TRUE(outcome) << name << ": " << ::testing::PrintToString(outcome.Messages());
+      const Row& part = side == BoardSide::Top ? board[0] : board[1];
+      std::vector<std::string> expected, taken;
+      for (int copy = 1; copy <= 6; ++copy)
+        if (copy != 5) expected.push_back(part.ref + "." + std::to_string(copy));
+      for (const ImportedPart& imported : outcome->Board.Parts) {
+        taken.push_back(imported.Designator);
+        const int copy = std::stoi(imported.Designator.substr(3)) - 1;
+        const std::vector<testing::Point> seen =
+            testing::PadsOnTable(pads, part.x + (copy % 3) * 40, part.y + (copy / 3) * 45,
+                                 part.rotation, side, turn, {125, 125});
+        const testing::Point centre = testing::Centre(seen);
+        EXPECT_NEAR(imported.Element.X, centre.X, 1e-9) << name << ": " << imported.Designator;
+        EXPECT_NEAR(imported.Element.Y, centre.Y, 1e-9) << name << ": " << imported.Designator;
+      }
+      EXPECT_EQ(taken, expected) << name;
+      EXPECT_EQ(outcome->Notes.back().substr(outcome->Notes.back().rfind("; ")),
+                "; копия панели 5 не собирается (--skip-copies)")
+          << name;
+    }
 }
 
 // What the command line and the import refuse of a panel: status 2, one
@@ -249,9 +324,34 @@ TEST(Panel, RefusesWhatCannotBeAPanel) {
        "--help)\n"},
       {with({"--panel", "2x2", "--pitch", "30"}),
        "brel: --pitch «30»: нужны два числа через запятую, например 10,20 (см. brel --help)\n"},
-      {with({"--panel", "2x1", "--pitch", "10,0"}),
-       "pos.csv: --pitch: шаг по X 10 короче, чем детали платы по X (12.38 мм): копии панели "
+      // The board's extent counts every part of the file, of either side and
+      // whether this machine takes it or not: the ICs taken span 12.38 mm.
+      {with({"--panel", "2x1", "--pitch", "20,0"}),
+       "pos.csv: --pitch: шаг по X 20 короче, чем детали платы по X (35 мм): копии панели "
        "легли бы одна на другую\nbrel: задание не импортировано\n"},
+      {with({"--panel", "2x1", "--pitch", "40,0", "--board-size", "45,50"}),
+       "pos.csv: --pitch: шаг по X 40 короче платы по X (45 мм, --board-size): копии панели "
+       "легли бы одна на другую\nbrel: задание не импортировано\n"},
+      {with({"--panel", "2x1", "--pitch", "40,0", "--board-size", "30,50"}),
+       "pos.csv: --board-size: плата по X 30 мм, а детали платы по X занимают 35 мм\nbrel: "
+       "задание не импортировано\n"},
+      {with({"--panel", "2x1", "--pitch", "40,0", "--board-size", "40,0"}),
+       "brel: --board-size «40,0»: нужны два числа больше 0 через запятую, например 100,80 (см. "
+       "brel --help)\n"},
+      {with({"--board-size", "40,40"}),
+       "brel: параметр --board-size действует только вместе с --panel (см. brel --help)\n"},
+      {with({"--skip-copies", "2"}),
+       "brel: параметр --skip-copies действует только вместе с --panel (см. brel --help)\n"},
+      {with({"--panel", "2x2", "--pitch", "40,40", "--skip-copies", "2,5"}),
+       "brel: --skip-copies: копии 5 нет в панели 2x2 (копии 1..4) (см. brel --help)\n"},
+      {with({"--panel", "2x1", "--pitch", "40,40", "--skip-copies", "1,2,1"}),
+       "brel: --skip-copies: не собирается ни одна копия панели 2x1 (см. brel --help)\n"},
+      {with({"--panel", "2x1", "--pitch", "40,40", "--skip-copies", "0"}),
+       "brel: --skip-copies «0»: нужны номера копий панели через запятую, например 2,5 (см. brel "
+       "--help)\n"},
+      {with({"--panel", "2x1", "--pitch", "40,40", "--skip-copies", "1,,2"}),
+       "brel: --skip-copies «1,,2»: нужны номера копий панели через запятую, например 2,5 (см. "
+       "brel --help)\n"},
       {with({"--panel", "1x2", "--pitch", "100,0"}),
        "pos.csv: --pitch: шаг по Y 0 не больше 0: копии панели легли бы одна на другую\nbrel: "
        "задание не импортировано\n"},
@@ -281,14 +381,15 @@ TEST(Panel, SuggestsAnOffsetForThePanelAsAWhole) {
   options.PartsFile = "parts";
   options.Panel = PanelOptions{2, 1, 100, 0};
   options.OffsetX = 150;
-  BoardOutcome outcome = ImportBoardFromTexts(options, PositionText(IcBoard), IcParts, brel);
-  ASSERT_FALSE(outcome.Board);
-  EXPECT_EQ(outcome.Errors.back(),
+  Expected<BoardImport> outcome =
+      ImportBoardFromTexts(options, PositionText(IcBoard), IcParts, brel);
+  ASSERT_FALSE(outcome);
+  EXPECT_EQ(outcome.Messages().back(),
             "pos: места деталей: X от 164 до 276, Y от 2 до 31; в поле 0..250 их приведёт "
             "--offset 124,0");
   options.Panel = PanelOptions{3, 1, 120, 0};
   outcome = ImportBoardFromTexts(options, PositionText(IcBoard), IcParts, brel);
-  EXPECT_EQ(outcome.Errors.back(),
+  EXPECT_EQ(outcome.Messages().back(),
             "pos: места деталей: X от 164 до 416, Y от 2 до 31; поле 0..250 уже, чем они по X, "
             "никакой --offset их в него не приведёт");
 }

@@ -16,6 +16,14 @@
 namespace pcb {
 namespace {
 
+// A line's fields, or its fault ("" with the fields of a line taken).
+std::pair<std::vector<std::string>, std::string> Split(std::string_view line,
+                                                       char separator = ',') {
+  const Expected<std::vector<std::string>> fields = SplitCsvLine(line, separator);
+  if (!fields) return {{}, fields.Faults().front().Message()};
+  return {*fields, ""};
+}
+
 TEST(SplitCsvLine, SplitsQuotedAndBareFields) {
   const struct {
     const char* line;
@@ -34,12 +42,12 @@ TEST(SplitCsvLine, SplitsQuotedAndBareFields) {
       {"a,b\"c", {}, "кавычка внутри поля 2 без кавычек"},
   };
   for (const auto& c : cases) {
-    const CsvLine csv = SplitCsvLine(c.line);
-    EXPECT_EQ(csv.Fields, c.fields) << c.line;
-    EXPECT_EQ(csv.Error, c.error) << c.line;
+    const auto [fields, error] = Split(c.line);
+    EXPECT_EQ(fields, c.fields) << c.line;
+    EXPECT_EQ(error, c.error) << c.line;
   }
-  EXPECT_EQ(SplitCsvLine(std::string(MaxLineFields - 1, ',')).Fields.size(), MaxLineFields);
-  EXPECT_EQ(SplitCsvLine(std::string(MaxLineFields, ',')).Error, "больше 256 полей");
+  EXPECT_EQ(Split(std::string(MaxLineFields - 1, ',')).first.size(), MaxLineFields);
+  EXPECT_EQ(Split(std::string(MaxLineFields, ',')).second, "больше 256 полей");
 }
 
 TEST(SplitCsvLine, SplitsFieldsLinedUpByBlanks) {
@@ -56,13 +64,13 @@ TEST(SplitCsvLine, SplitsFieldsLinedUpByBlanks) {
       {"R1 a\"b", {}, "кавычка внутри поля 2 без кавычек"},
   };
   for (const auto& c : cases) {
-    const CsvLine csv = SplitCsvLine(c.line, BlankRuns);
-    EXPECT_EQ(csv.Fields, c.fields) << c.line;
-    EXPECT_EQ(csv.Error, c.error) << c.line;
+    const auto [fields, error] = Split(c.line, BlankRuns);
+    EXPECT_EQ(fields, c.fields) << c.line;
+    EXPECT_EQ(error, c.error) << c.line;
   }
   std::string many;
   for (std::size_t i = 0; i <= MaxLineFields; ++i) many += "x ";
-  EXPECT_EQ(SplitCsvLine(many, BlankRuns).Error, "больше 256 полей");
+  EXPECT_EQ(Split(many, BlankRuns).second, "больше 256 полей");
 }
 
 TEST(TextLines, DropsTheByteOrderMarkAndCarriageReturns) {
@@ -115,8 +123,9 @@ TEST(ParsePartsTable, ReadsEachProgramsAttributes) {
   };
   for (const auto& c : cases) {
     const ImportRules rules = c.program.Import();
-    const PartsTable table = ParsePartsTable("parts.csv", c.text, rules);
-    EXPECT_EQ(table.Errors, std::vector<std::string>{}) << c.program.Name();
+    std::vector<Fault> faults;
+    const PartsTable table = ParsePartsTable("parts.csv", c.text, rules, faults);
+    EXPECT_EQ(MessagesOf(faults), std::vector<std::string>{}) << c.program.Name();
     EXPECT_EQ(Listed(table, rules), c.rows) << c.program.Name();
   }
 }
@@ -153,8 +162,9 @@ TEST(ParsePartsTable, ReadsTheFormsOfASpreadsheet) {
        "2|U1|||0|0|3\n"},
   };
   for (const auto& c : cases) {
-    const PartsTable table = ParsePartsTable("parts.csv", c.text, rules);
-    EXPECT_EQ(table.Errors, std::vector<std::string>{}) << c.name;
+    std::vector<Fault> faults;
+    const PartsTable table = ParsePartsTable("parts.csv", c.text, rules, faults);
+    EXPECT_EQ(MessagesOf(faults), std::vector<std::string>{}) << c.name;
     EXPECT_EQ(Listed(table, rules), c.rows) << c.name;
   }
 }
@@ -163,6 +173,7 @@ TEST(ParsePartsTable, ReadsTheFormsOfASpreadsheet) {
 // exactly; the loose comparison only names a row that nearly matches.
 TEST(ParsePartsTable, MatchesByEveryFieldARowHas) {
   const ImportRules rules = brel::BrelMachine().Import();
+  std::vector<Fault> faults;
   const PartsTable table =
       ParsePartsTable("p",
                       "Ref,Package,Val,IcCode\n"
@@ -171,8 +182,8 @@ TEST(ParsePartsTable, MatchesByEveryFieldARowHas) {
                       ",DIP-16,,3\n"        // line 4: every DIP-16
                       "U5,DIP-14,,4\n"      // line 5: U5 only if it is a DIP-14
                       ",,74HC595,5\n",      // line 6: every 74HC595
-                      rules);
-  ASSERT_EQ(table.Errors, std::vector<std::string>{});
+                      rules, faults);
+  ASSERT_EQ(MessagesOf(faults), std::vector<std::string>{});
   const auto lines = [&table](PartKey part) {
     std::vector<int> found;
     for (const PartsRow* row : table.Matching(part)) found.push_back(row->Line);
@@ -286,8 +297,9 @@ TEST(ParsePartsTable, NamesFileLineAndColumnOfEveryFault) {
         "p:5: строка не в кодировке UTF-8"}},
   };
   for (const auto& c : cases) {
-    const PartsTable table = ParsePartsTable("p", c.text, c.program.Import());
-    EXPECT_EQ(table.Errors, c.errors) << c.name;
+    std::vector<Fault> faults;
+    ParsePartsTable("p", c.text, c.program.Import(), faults);
+    EXPECT_EQ(MessagesOf(faults), c.errors) << c.name;
   }
 }
 

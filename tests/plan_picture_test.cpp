@@ -23,6 +23,7 @@
 #include "picture/label_placement.hpp"
 #include "picture/nearest_spacing.hpp"
 #include "picture/route_picture.hpp"
+#include "picture/svg.hpp"
 #include "run_harness.hpp"
 #include "text/cp866.hpp"
 
@@ -532,6 +533,20 @@ Fixture Drawn(const RandomBoard& board, unsigned seed) {
 // reference's, on boards of every kind: empty, a few parts, spread and
 // crowded ones, piles on one spot, places far beyond the field and places
 // that are not numbers.
+// The lower bound and the gap follow the total in the heading; nothing else
+// of the document changes.
+TEST(PlanPicture, HeadingTellsTheBoundAndTheGap) {
+  const Fixture f = Board();
+  PlanPictureInput input{"brel", "board", &f.BaseHole, &f.Parts, &f.Plan, f.Designators, {}};
+  const std::string without = RenderPlanPicture(input);
+  input.Gap = ShownGap{f.Plan.Travel, 700, 123};
+  const std::string total = "Общая длина пути стола: " + TravelText(f.Plan.Travel);
+  std::string expected = without;
+  expected.insert(expected.find(total) + total.size(),
+                  ", нижняя граница 700: не длиннее кратчайшего более чем на 12.3 %");
+  EXPECT_EQ(FirstDifference(RenderPlanPicture(input), expected), "");
+}
+
 TEST(PlanPicture, LayoutSearchesFindWhatComparingEveryPairFinds) {
   const double nan = std::nan("");
   const RandomBoard boards[] = {

@@ -10,10 +10,12 @@
 #include <fstream>
 #include <map>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "brel/brel_machine.hpp"
+#include "footprint_pads.hpp"
 #include "machine/machine_import.hpp"
 #include "melkan/melkan_machine.hpp"
 #include "plan/board_plan.hpp"
@@ -61,7 +63,7 @@ std::vector<BoardCase> ExampleBoards(brel::BrelMachine& brel, vastor::VastorMach
 
 // The options of a command line as the parser takes them.
 ImportOptions ImportOf(const Machine& program, const Arguments& arguments) {
-  return *ParseCommandLine(arguments, program.NamedJob()).Options.Import;
+  return *ParseCommandLine(arguments, program.NamedJob())->Options.Import;
 }
 
 // The designators that a job file names, element by element, in the order
@@ -103,9 +105,9 @@ TEST(RunBoardPlan, WritesEachJobsFilesThatItsReplayGivesAgain) {
     EXPECT_TRUE(run.run.starts.empty());
     EXPECT_FALSE(run.run.screen_opened);
 
-    const BoardOutcome board = ImportBoard(ImportOf(*c.program, arguments), *c.program);
-    ASSERT_TRUE(board.Board);
-    const std::size_t parts = board.Board->Parts.size();
+    const Expected<BoardImport> board = ImportBoard(ImportOf(*c.program, arguments), *c.program);
+    ASSERT_TRUE(board);
+    const std::size_t parts = board->Board.Parts.size();
     const std::size_t jobs = (parts + 19) / 20;
     std::map<std::string, int> planned;
     for (std::size_t k = 1; k <= jobs + 1; ++k) {
@@ -138,16 +140,16 @@ TEST(RunBoardPlan, WritesEachJobsFilesThatItsReplayGivesAgain) {
       EXPECT_EQ(typed.run.report, replayed.run.report);
     }
     ASSERT_EQ(planned.size(), parts);
-    for (const ImportedPart& part : board.Board->Parts)
+    for (const ImportedPart& part : board->Board.Parts)
       EXPECT_EQ(planned[part.Designator], 1) << part.Designator;
 
     const std::optional<std::string> overview = ReadWholeFile(plan + "/" + c.name + "-plan.svg");
     ASSERT_TRUE(overview);
-    for (const ImportedPart& part : board.Board->Parts)
+    for (const ImportedPart& part : board->Board.Parts)
       EXPECT_EQ(Occurrences(*overview, ">" + part.Designator + "<"), 1u) << part.Designator;
     // The parts of another turn and those left out are drawn too, each
     // named once: the picture is the whole board.
-    for (const LeftOutPart& part : board.Board->LeftOut)
+    for (const LeftOutPart& part : board->Board.LeftOut)
       EXPECT_EQ(Occurrences(*overview, ">" + part.Designator + "<"), 1u) << part.Designator;
     // The summary names every job's command.
     for (std::size_t k = 1; k <= jobs; ++k)
@@ -233,6 +235,8 @@ TEST(RunBoardPlan, SummarisesThePlan) {
             "    U1 U2 U3\n"
             "Общая длина пути :    179\n"
             "По порядку файла :    179, план короче на   0.0 %\n"
+            // One job: its exact route is the shortest.
+            "Нижняя граница   :    179, план не длиннее кратчайшего более чем на   0.0 %\n"
             "Запуск заданий:\n"
             "brel --route shortest --job plan/board-1.job\n"
             "Листы наладки:\n"
@@ -313,6 +317,18 @@ TEST(RunBoardPlan, RefusesBeforeWritingAnything) {
        "--help)\n"},
       {&brel, with({"--plan", ""}),
        "brel: у параметра --plan пустое имя файла (см. brel --help)\n"},
+      // The directory the run stands in, or one above it: before the import
+      // (whose file is missing here).
+      {&brel,
+       {"--import", "missing.pos", "--parts", "missing.csv", "--base-hole", "1,1", "--plan", "."},
+       "brel: --plan «.»: это текущий каталог или каталог над ним, а план заменяет свой каталог "
+       "целиком (см. brel --help)\n"},
+      {&brel, with({"--plan", "../"}),
+       "brel: --plan «../»: это текущий каталог или каталог над ним, а план заменяет свой "
+       "каталог целиком (см. brel --help)\n"},
+      {&brel, with({"--plan", "/"}),
+       "brel: --plan «/»: это текущий каталог или каталог над ним, а план заменяет свой каталог "
+       "целиком (см. brel --help)\n"},
       {&brel, with({"--plan", "plan", "--offset", "170,0"}),
        Example("board.pos") + ":14: U3: X = 265 лежит вне поля 0..250\n"},
       {&vastor,
@@ -385,13 +401,87 @@ TEST(RunBoardPlan, PrintsTheCommandThatPlansThePartsOfTheOtherTurn) {
   EXPECT_EQ(command.back(), (place.Path() / "plan").string() + "-rotate90");
   const auto turned = RunWithArguments(melkan, Arguments(command.begin() + 1, command.end()), "");
   ASSERT_EQ(turned.run.status, 0) << turned.errors;
-  const std::string job = ReadWholeFile(command.back() + "/RETRO-1.job").value_or("");
+  // Its programs have names of their own: the first plan's are RETRO1 and
+  // RETRO2, the turned plan's RETRO-R90-1.
+  EXPECT_EQ(*(std::find(command.begin(), command.end(), "--name") + 1), "RETRO-R90-");
+  const std::string job = ReadWholeFile(command.back() + "/RETRO-R90--1.job").value_or("");
+  EXPECT_EQ(job.substr(0, job.find('\n')), "RETRO-R90-1") << job;
+  EXPECT_EQ(ReadWholeFile(command.back() + "/RETRO-R90--2.job"), std::nullopt);
   std::vector<std::string> planned = JobDesignators(job);
   std::sort(planned.begin(), planned.end());
   EXPECT_EQ(planned, (std::vector<std::string>{"U32", "U33", "U34"}));
   // The same hole: the base hole (5, 5) of the board turned by a quarter.
   EXPECT_NE(std::find(command.begin(), command.end(), "--base-hole"), command.end());
   EXPECT_EQ(*(std::find(command.begin(), command.end(), "--base-hole") + 1), "101,5");
+}
+
+// The parts of another turn on the bottom side of a panel with a copy left
+// out: the printed command keeps the side, the panel and the copy left out;
+// its plan takes those parts under the same designators, each at its pads
+// as the machine sees the panel turned over and turned, at its key.
+TEST(RunBoardPlan, PlansTheOtherTurnOfABottomPanelUnderTheSameDesignators) {
+  melkan::MelkanMachine melkan;
+  ScratchDirectory place;
+  const std::vector<std::pair<const char*, double>> parts = {{"U1", 0}, {"U2", 90}};
+  std::ofstream(place.Path() / "b.csv")
+      << "Ref,Package,PosX,PosY,Rot,Side\nU1,DIP-14_W7.62mm,10,30,0,bottom\n"
+         "U2,DIP-14_W7.62mm,25,20,90,bottom\n";
+  std::ofstream(place.Path() / "p.csv")
+      << "Package,FirstPocket,LastPocket,PresenceCheck,PlaceX,PlaceY\n"
+         "DIP-14_W7.62mm,1,2,1,3.81,-7.62\n";
+  const auto run = RunWithArguments(melkan, {"--import",       (place.Path() / "b.csv").string(),
+                                             "--parts",        (place.Path() / "p.csv").string(),
+                                             "--base-hole",    "5,5",
+                                             "--side",         "bottom",
+                                             "--panel",        "2x2",
+                                             "--pitch",        "40,40",
+                                             "--skip-copies",  "2",
+                                             "--offset",       "100,5",
+                                             "--name",         "B",
+                                             "--table-circle", "1",
+                                             "--plan",         (place.Path() / "plan").string()},
+                                    "");
+  ASSERT_EQ(run.run.status, 0) << run.errors;
+  const std::size_t at = run.run.output.find("вместе с базовым отверстием:\n");
+  ASSERT_NE(at, std::string::npos) << run.run.output;
+  const Arguments command = ShellWords(run.run.output.substr(run.run.output.find('\n', at) + 1));
+  const auto value = [&](const char* option) {
+    const auto found = std::find(command.begin(), command.end(), option);
+    return found == command.end() ? std::string() : *(found + 1);
+  };
+  EXPECT_EQ(value("--side"), "bottom");
+  EXPECT_EQ(value("--panel"), "2x2");
+  EXPECT_EQ(value("--skip-copies"), "2");
+  const auto turned = RunWithArguments(melkan, Arguments(command.begin() + 1, command.end()), "");
+  ASSERT_EQ(turned.run.status, 0) << turned.errors;
+  const std::string job =
+      ReadWholeFile(value("--plan") + "/B-R" + value("--rotate") + "--1.job").value_or("");
+  std::vector<std::string> planned = JobDesignators(job);
+  std::sort(planned.begin(), planned.end());
+  EXPECT_EQ(planned, (std::vector<std::string>{"U2.1", "U2.3", "U2.4"}));
+  // The job's answers: X, Y and the key of each element in turn.
+  std::vector<double> answers;
+  std::istringstream lines(job);
+  for (std::string line; std::getline(lines, line);)
+    if (line.find("(U2.") != std::string::npos && (line.ends_with(": X") || line.ends_with(": Y") ||
+                                                   line.find("): ключ") != std::string::npos))
+      answers.push_back(std::stod(line));
+  ASSERT_EQ(answers.size(), 9u) << job;
+  const std::vector<std::string> order = JobDesignators(job);
+  const int turn = std::stoi(value("--rotate"));
+  const double dx = std::stod(value("--offset")),
+               dy = std::stod(value("--offset").substr(value("--offset").find(',') + 1));
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    const int copy = std::stoi(order[k].substr(3)) - 1;
+    const std::vector<testing::Point> seen =
+        testing::PadsOnTable(testing::DipPads(14, 7.62), 25 + (copy % 2) * 40, 20 + (copy / 2) * 40,
+                             90, BoardSide::Bottom, turn, {dx, dy});
+    const testing::Point centre = testing::Centre(seen);
+    EXPECT_NEAR(answers[3 * k], centre.X, 1e-9) << order[k];
+    EXPECT_NEAR(answers[3 * k + 1], centre.Y, 1e-9) << order[k];
+    ASSERT_TRUE(testing::KeyOfPads(seen)) << order[k];
+    EXPECT_EQ(answers[3 * k + 2], *testing::KeyOfPads(seen)) << order[k];
+  }
 }
 
 // Two different ICs in one pocket of a job: the job's set-up sheet warns,
@@ -493,19 +583,123 @@ TEST(RunBoardPlan, NamesItsFiles) {
   options.PositionsFile = "boards/re\x1btro\n.pos";
   EXPECT_EQ(PlanName(brel, options), "re_tro_");
   EXPECT_EQ(PlanName(vastor, options), "ПЛАТА_2_A");
-  const std::vector<NamedPath> files = PlanFiles("out/", "B", 2);
-  std::vector<std::string> paths;
-  for (const NamedPath& file : files) paths.push_back(file.Path);
+  const PlanFileSet files = PlanFiles("out/", "B", 2);
+  std::vector<std::string> paths, names;
+  for (const PlanFile* file : files.All()) {
+    paths.push_back(file->Path);
+    names.push_back(file->Name);
+  }
   EXPECT_EQ(paths, (std::vector<std::string>{
                        "out/B-1.job", "out/B-1.prg", "out/B-1.svg", "out/B-1.bmp",
                        "out/B-1-setup.txt", "out/B-2.job", "out/B-2.prg", "out/B-2.svg",
                        "out/B-2.bmp", "out/B-2-setup.txt", "out/B-plan.svg", "out/B-setup.txt"}));
-  // Any plan's files are known by their names, whatever their NAME.
-  for (const char* name : {"x-1.job", "a-b-12.prg", "B-3.svg", "B-4.bmp", "B-2-setup.txt",
-                           "my board-plan.svg", "B-setup.txt"})
-    EXPECT_TRUE(IsPlanFileName(name)) << name;
-  for (const char* name : {"notes.txt", "x.job", "-1.job", "x-1a.job", "B-plan.png", "-setup.txt"})
-    EXPECT_FALSE(IsPlanFileName(name)) << name;
+  EXPECT_EQ(files.Jobs[1].Report.Path, "out/B-2.bmp");
+  EXPECT_EQ(files.Jobs[1].Report.Kind, "report");
+  EXPECT_EQ(files.Find("B-setup.txt"), &files.SetupSheet);
+  EXPECT_EQ(files.Find("B-3.job"), nullptr);
+  EXPECT_EQ(PlanFiles("out", "B", 1).Overview.Path, "out/B-plan.svg");
+  // A whole plan of any NAME, every job 1..K with all its files, and
+  // nothing else, is one of an earlier run.
+  std::reverse(names.begin(), names.end());
+  EXPECT_TRUE(IsWholePlan(names));
+  const std::vector<std::string> one = {
+      "my board-1.job",       "my board-1.prg",    "my board-1.svg",    "my board-1.bmp",
+      "my board-1-setup.txt", "my board-plan.svg", "my board-setup.txt"};
+  EXPECT_TRUE(IsWholePlan(one));
+  const auto without = [](std::vector<std::string> list, const std::string& name) {
+    list.erase(std::find(list.begin(), list.end(), name));
+    return list;
+  };
+  const auto with = [](std::vector<std::string> list, const std::string& name) {
+    list.push_back(name);
+    return list;
+  };
+  // Jobs 1 and 3, no job 2.
+  std::vector<std::string> gap;
+  const PlanFileSet three = PlanFiles("", "B", 3);
+  for (const PlanFile* file : three.All())
+    if (file->Name.rfind("B-2", 0) != 0) gap.push_back(file->Name);
+  for (const std::vector<std::string>& not_whole : {
+           std::vector<std::string>{},
+           std::vector<std::string>{"logo-2024.svg", "meeting-setup.txt", "scan-1.bmp"},
+           without(one, "my board-1.bmp"),
+           with(one, "notes.txt"),
+           with(without(one, "my board-1.job"), "other-1.job"),
+           gap,
+       })
+    EXPECT_FALSE(IsWholePlan(not_whole)) << not_whole.size();
+}
+
+// What of the old content keeps a plan from replacing it, entry by entry.
+TEST(RunBoardPlan, JudgesTheOldContentByItsRecord) {
+  const PlanFileSet files = PlanFiles("plan", "B", 1);
+  const auto entry = [](std::string name, EntryKind kind, bool recorded = false,
+                        bool changed = false) {
+    OldEntry old;
+    old.Name = std::move(name);
+    old.Kind = kind;
+    old.Recorded = recorded;
+    old.Changed = changed;
+    return old;
+  };
+  const auto regular = EntryKind::Regular;
+  const OldContent empty;
+  OldContent earlier;
+  const PlanFileSet old_files = PlanFiles("", "old board", 2);
+  for (const PlanFile* file : old_files.All())
+    earlier.Entries.push_back(entry(file->Name, regular));
+  OldContent with_link = earlier;
+  with_link.Entries[3].Kind = EntryKind::Link;
+  OldContent recorded;
+  recorded.Manifest = DirectoryManifest{};
+  recorded.Entries = {entry(".pcb-manifest", regular), entry("B-1.job", regular, true),
+                      entry("B-9.prg", regular, true)};
+  OldContent changed = recorded;
+  changed.Entries[1] = entry("B-1.job", regular, false, true);
+  changed.Entries.push_back(entry("B-1.prg", EntryKind::Directory, false, true));
+  changed.Entries.push_back(entry("B-1.svg", EntryKind::Link));
+  changed.Entries.push_back(entry("notes.txt", regular));
+  changed.Entries.push_back(entry(".pcb-keep12", EntryKind::Directory));
+  OldContent unreadable_record = recorded;
+  unreadable_record.Manifest.reset();
+  const std::string not_of_a_plan = " is not a file of a plan";
+  const struct {
+    const char* what;
+    const OldContent* old;
+    std::vector<std::string> faults;
+  } cases[] = {
+      {"empty", &empty, {}},
+      {"a whole plan without a record", &earlier, {}},
+      {"a link in it",
+       &with_link,
+       {"Cannot write plan directory plan: old board-1.job" + not_of_a_plan,
+        "Cannot write plan directory plan: old board-1.prg" + not_of_a_plan,
+        "Cannot write plan directory plan: old board-1.svg" + not_of_a_plan,
+        "Cannot write plan directory plan: old board-1.bmp" + not_of_a_plan,
+        "Cannot write plan directory plan: old board-1-setup.txt" + not_of_a_plan,
+        "Cannot write plan directory plan: old board-2.job" + not_of_a_plan,
+        "Cannot write plan directory plan: old board-2.prg" + not_of_a_plan,
+        "Cannot write plan directory plan: old board-2.svg" + not_of_a_plan,
+        "Cannot write plan directory plan: old board-2.bmp" + not_of_a_plan,
+        "Cannot write plan directory plan: old board-2-setup.txt" + not_of_a_plan,
+        "Cannot write plan directory plan: old board-plan.svg" + not_of_a_plan,
+        "Cannot write plan directory plan: old board-setup.txt" + not_of_a_plan}},
+      {"recorded", &recorded, {}},
+      {"changed",
+       &changed,
+       {"Cannot write plan directory plan: B-1.job was changed since a plan wrote it",
+        "Cannot write control program file plan/B-1.prg: Is a directory",
+        "Cannot write picture file plan/B-1.svg: not a regular file",
+        "Cannot write plan directory plan: notes.txt" + not_of_a_plan,
+        "Cannot write plan directory plan: .pcb-keep12" + not_of_a_plan}},
+      {"a record that is none",
+       &unreadable_record,
+       {"Cannot write plan directory plan: .pcb-manifest" + not_of_a_plan,
+        "Cannot write plan directory plan: B-1.job" + not_of_a_plan,
+        "Cannot write plan directory plan: B-9.prg" + not_of_a_plan}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(CheckOldContent(*c.old, files, "plan").Messages(), c.faults) << c.what;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,69 @@ TEST(PlanSummary, WholeTextOfASmallPlan) {
             "Запуск заданий:\n"
             "brel --route shortest --job plan/board-1.job\n"
             "brel --route shortest --job 'plan/my board-2.job'\n");
+}
+
+// The bound and the gap after the totals: the bound rounded down to whole
+// millimetres, the plan's travel over it rounded up to a tenth of a per cent.
+TEST(PlanSummary, WholeTextWithTheBoundAndTheGap) {
+  BoardPlan plan;
+  plan.Jobs.push_back({{1, 0}, 500});
+  plan.Jobs.push_back({{2}, 283.75});
+  plan.Travel = 783.75;
+  PlanSummaryInput input{&plan,
+                         1000,
+                         {"R1", "R2", "C1"},
+                         "brel",
+                         {"plan/b-1.job", "plan/b-2.job"},
+                         {"plan/b-setup.txt"}};
+  input.Gap = PlanShownGap(783.75, 760.9);
+  EXPECT_EQ(Cp866ToUtf8(PlanSummaryText(input)),
+            "Задание  1: 2 элемента, длина пути    500\n"
+            "    R2 R1\n"
+            "Задание  2: 1 элемент, длина пути    284\n"
+            "    C1\n"
+            "Общая длина пути :    784\n"
+            "По порядку файла :   1000, план короче на  21.6 %\n"
+            "Нижняя граница   :    760, план не длиннее кратчайшего более чем на   3.2 %\n"
+            "Запуск заданий:\n"
+            "brel --route shortest --job plan/b-1.job\n"
+            "brel --route shortest --job plan/b-2.job\n"
+            "Листы наладки:\n"
+            "plan/b-setup.txt\n");
+}
+
+// The shown bound and gap: rounded so that the gap is never below the true
+// one; 0 where the plan is proven shortest.
+TEST(PlanSummary, GapIsRoundedUpAndZeroWhereTheShortestIsProven) {
+  struct Case {
+    double Travel, Bound, ShownBound;
+    long Tenths;
+  };
+  const std::vector<Case> cases{
+      // 23.75 / 760 = 3.125 %.
+      {783.75, 760.9, 760, 32},
+      // 10 / 990 = 1.0101 %.
+      {1000, 990, 990, 11},
+      // Exactly 10 %, and just over it.
+      {1100, 1000, 1000, 100},
+      {1100.001, 1000, 1000, 101},
+      // Within a millimetre of the bound and no more than it: proven.
+      {1000.5, 1000.2, 1000, 1},
+      {24000, 24000, 24000, 0},
+      {24000, std::nextafter(24000 * (1 - 0x1p-50), 0.0), 24000, 0},
+      {734.25, 734.25, 734.25, 0},
+      {0, 0, 0, 0},
+      // A bound below a millimetre: the gap over the bound itself.
+      {0.75, 0.5, 0, 500},
+  };
+  for (const Case& c : cases) {
+    const ShownGap gap = PlanShownGap(c.Travel, c.Bound);
+    EXPECT_EQ(gap.Travel, c.Travel);
+    EXPECT_EQ(gap.Bound, c.ShownBound) << c.Travel << " " << c.Bound;
+    EXPECT_EQ(gap.Tenths, c.Tenths) << c.Travel << " " << c.Bound;
+  }
+  EXPECT_EQ(GapWords(PlanShownGap(1100, 1000)), "не длиннее кратчайшего более чем на 10.0 %");
+  EXPECT_EQ(GapWords(PlanShownGap(1, 1), 5), "не длиннее кратчайшего более чем на   0.0 %");
 }
 
 TEST(PlanSummary, ElementCountsInWords) {

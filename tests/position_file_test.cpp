@@ -152,21 +152,23 @@ TEST(ParsePositions, ReadsEveryForm) {
        "U1|||1|2|0|top|2\nU2|||3|4|0|top|3\n"},
   };
   for (const auto& c : cases) {
-    const PositionFile file = ParsePositions("board.pos", c.text);
-    EXPECT_EQ(file.Errors, std::vector<std::string>{}) << c.name;
+    std::vector<Fault> faults;
+    const PositionFile file = ParsePositions("board.pos", c.text, faults);
+    EXPECT_EQ(MessagesOf(faults), std::vector<std::string>{}) << c.name;
     EXPECT_EQ(Listed(file), c.rows) << c.name;
   }
 }
 
 TEST(ParsePositions, NamesTheOptionalColumnsItHas) {
+  std::vector<Fault> faults;
   const PositionFile all =
-      ParsePositions("a.csv", "Ref,Val,Package,PosX,PosY,Rot,Side\nU1,v,p,1,2,0,top\n");
+      ParsePositions("a.csv", "Ref,Val,Package,PosX,PosY,Rot,Side\nU1,v,p,1,2,0,top\n", faults);
   EXPECT_TRUE(all.HeaderFound && all.HasValue && all.HasPackage);
-  const PositionFile bare = ParsePositions("b.csv", "Ref,X,Y,Rot,Side\nU1,1,2,0,top\n");
+  const PositionFile bare = ParsePositions("b.csv", "Ref,X,Y,Rot,Side\nU1,1,2,0,top\n", faults);
   EXPECT_TRUE(bare.HeaderFound);
   EXPECT_FALSE(bare.HasValue || bare.HasPackage);
   // A column line not recognised says nothing of the columns it has.
-  const PositionFile unknown = ParsePositions("c.csv", "Ref,Val,Package,X,Y\n");
+  const PositionFile unknown = ParsePositions("c.csv", "Ref,Val,Package,X,Y\n", faults);
   EXPECT_FALSE(unknown.HeaderFound || unknown.HasValue || unknown.HasPackage);
 }
 
@@ -263,18 +265,21 @@ TEST(ParsePositions, NamesFileLineAndColumnOfEveryFault) {
        {"f:2: больше 256 полей"}},
   };
   for (const auto& c : cases) {
-    const PositionFile file = ParsePositions("f", c.text);
-    EXPECT_EQ(file.Errors, c.errors) << c.name;
+    std::vector<Fault> faults;
+    ParsePositions("f", c.text, faults);
+    EXPECT_EQ(MessagesOf(faults), c.errors) << c.name;
   }
 }
 
 TEST(ParsePositions, KeepsAHundredMessagesAndCountsTheRest) {
   std::string text = "Ref,PosX,PosY,Rot,Side\n";
   for (int i = 0; i < 150; ++i) text += "U,x,1,0,top\n";
-  const PositionFile file = ParsePositions("f", text);
-  ASSERT_EQ(file.Errors.size(), 101u);
-  EXPECT_EQ(file.Errors[99], "f:101: столбец PosX: «x» — не число");
-  EXPECT_EQ(file.Errors[100], "f: и ещё ошибок, не показанных здесь: 50");
+  std::vector<Fault> faults;
+  const PositionFile file = ParsePositions("f", text, faults);
+  const std::vector<std::string> errors = MessagesOf(faults);
+  ASSERT_EQ(errors.size(), 101u);
+  EXPECT_EQ(errors[99], "f:101: столбец PosX: «x» — не число");
+  EXPECT_EQ(errors[100], "f: и ещё ошибок, не показанных здесь: 50");
   EXPECT_TRUE(file.Rows.empty());
 }
 
@@ -284,9 +289,14 @@ TEST(ParsePositions, RefusesEveryCutOfAFixedColumnFile) {
   const std::string text = std::string(FixedHeader) +
                            "U1 74HC00 DIP-14_W7.62mm 30.48 60.96 0 top\n"
                            "R4 1k R_0805 60.96 45.72 180 bottom\n## End\n";
-  ASSERT_TRUE(ParsePositions("f", text).Errors.empty());
+  const auto faults_of = [](std::string_view cut) {
+    std::vector<Fault> faults;
+    ParsePositions("f", cut, faults);
+    return faults;
+  };
+  ASSERT_TRUE(faults_of(text).empty());
   for (std::size_t n = 0; n + 1 < text.size(); ++n)
-    EXPECT_FALSE(ParsePositions("f", text.substr(0, n)).Errors.empty()) << n;
+    EXPECT_FALSE(faults_of(text.substr(0, n)).empty()) << n;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "io/console.hpp"
 #include "io/graphics_screen.hpp"
+#include "run/report_save.hpp"
 #include "run_harness.hpp"
 #include "text/cp866.hpp"
 
@@ -23,7 +24,7 @@ std::uint32_t Field(const ReportBytes& bytes, std::size_t at, int width) {
 
 TEST(ReportBitmap, BeginsWithTheFixedHeader) {
   MemoryScreen screen;
-  screen.Open();
+  ASSERT_TRUE(screen.Open());
   const ReportBytes bytes = EncodeReportBitmap(screen);
   EXPECT_EQ(bytes[0], 'B');
   EXPECT_EQ(bytes[1], 'M');
@@ -76,7 +77,7 @@ TEST(ReportBitmap, PacksPixelsBottomRowFirstWithDrawnPixelsBlack) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     MemoryScreen screen;
-    screen.Open();
+    ASSERT_TRUE(screen.Open());
     for (const auto& p : c.pixels) screen.Pixel(p[0], p[1], p[2]);
     const ReportBytes bytes = EncodeReportBitmap(screen);
     for (std::size_t i = 0; i < c.expected.size(); ++i)
@@ -90,7 +91,7 @@ TEST(ReportBitmap, PacksPixelsBottomRowFirstWithDrawnPixelsBlack) {
 TEST(ReportBitmap, FullRowsAtTheTopAndTheBottom) {
   for (const int y : {0, 479}) {
     MemoryScreen screen;
-    screen.Open();
+    ASSERT_TRUE(screen.Open());
     screen.Line(0, y, 639, y);
     const ReportBytes bytes = EncodeReportBitmap(screen);
     const std::size_t first = y == 479 ? 62 : 38462 - 80;
@@ -107,14 +108,14 @@ std::vector<char> ReadFile(const std::string& name) {
 TEST(ReportBitmap, TheWrittenFileDecodesToTheScreen) {
   testing::ScratchDirectory directory;
   MemoryScreen screen;
-  screen.Open();
+  ASSERT_TRUE(screen.Open());
   screen.Rectangle(3, 5, 600, 470);
   screen.Text(100, 100, Cp("Длина пути : 200"));
   {
     std::ofstream old("brel.bmp");
     old << "an older, shorter report";
   }
-  ASSERT_EQ(WriteReportFile("brel.bmp", EncodeReportBitmap(screen)), "");
+  ASSERT_TRUE(WriteReportFile("brel.bmp", EncodeReportBitmap(screen)));
   const std::vector<char> file = ReadFile("brel.bmp");
   ASSERT_EQ(file.size(), 38462u);
   for (int y = 0; y < 480; ++y)
@@ -134,7 +135,7 @@ TEST(ReportBitmap, TheWrittenFileDecodesToTheScreen) {
 TEST(SaveReportBitmap, WritesTheReportThenShowsTheMessageAndWaits) {
   testing::ScratchDirectory directory;
   MemoryScreen screen;
-  screen.Open();
+  ASSERT_TRUE(screen.Open());
   MemoryConsole console("\n");
   EXPECT_EQ(SaveReportBitmap(screen, console, "brel.bmp", "report saved"), 0);
   EXPECT_TRUE(screen.WasClosed());
@@ -154,7 +155,7 @@ TEST(SaveReportBitmap, ReportsAFileThatCannotBeWritten) {
   std::filesystem::create_directory("brel.bmp");  // in the way of the report
   { std::ofstream inside("brel.bmp/keep"); }
   MemoryScreen screen;
-  screen.Open();
+  ASSERT_TRUE(screen.Open());
   MemoryConsole console("\n");
   EXPECT_EQ(SaveReportBitmap(screen, console, "brel.bmp", "report saved"), 1);
   EXPECT_EQ(console.Output().rfind("Cannot write report file brel.bmp: ", 0), 0u)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The route pictures of the 20-element examples, as a reader gets them:
-#   route_picture_test.sh MAKE_ROUTE_PICTURE
+# The route pictures of the example jobs of every machine (examples/NAME-*.txt),
+# as a reader gets them:
+#   route_picture_test.sh MAKE_ROUTE_PICTURE MACHINE...
 #  - the same job twice gives the same bytes;
 #  - the document is valid SVG 1.1 (against the W3C DTD);
 #  - librsvg renders it to a PNG that is not empty;
@@ -10,6 +11,7 @@
 #    picture's width.
 set -euo pipefail
 make_picture="$1"
+shift
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 dtd=/usr/share/xml/w3c-sgml-lib/schema/dtd/REC-SVG11-20110816/svg11.dtd
 work="$(mktemp -d)"
@@ -17,16 +19,16 @@ trap 'rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-for job in brel:brel-20-ics vastor:vastor-20-elements melkan:melkan-20-ics; do
-  program="${job%%:*}"
-  example="$here/examples/${job#*:}.txt"
-  svg="$work/$program.svg"
+for example in $(for machine in "$@"; do ls "$here/examples/$machine"-*.txt; done); do
+  job="$(basename "$example" .txt)"
+  program="${job%%-*}"
+  svg="$work/$job.svg"
   "$make_picture" "$program" < "$example" > "$svg"
   "$make_picture" "$program" < "$example" > "$work/again.svg"
-  cmp -s "$svg" "$work/again.svg" || fail "$program: two pictures of one job differ"
+  cmp -s "$svg" "$work/again.svg" || fail "$job: two pictures of one job differ"
   xmllint --noout --dtdvalid "$dtd" "$svg" 2> "$work/xmllint.txt" ||
-    fail "$program: not valid SVG 1.1: $(head -3 "$work/xmllint.txt")"
-  rsvg-convert "$svg" -o "$work/$program.png" || fail "$program: rsvg-convert failed"
+    fail "$job: not valid SVG 1.1: $(head -3 "$work/xmllint.txt")"
+  rsvg-convert "$svg" -o "$work/$job.png" || fail "$job: rsvg-convert failed"
 
   # The document with nothing drawn but the label texts, rendered on its own.
   python3 - "$svg" "$work/labels.svg" <<'EOF'
@@ -47,7 +49,7 @@ for child in list(root):
 tree.write(sys.argv[2], encoding="UTF-8", xml_declaration=True)
 EOF
   rsvg-convert -b white "$work/labels.svg" -o "$work/labels.png"
-  convert "$work/$program.png" -background white -flatten -colorspace Gray "$work/all.pgm"
+  convert "$work/$job.png" -background white -flatten -colorspace Gray "$work/all.pgm"
   convert "$work/labels.png" -background white -flatten -colorspace Gray "$work/labels.pgm"
 
   # The other texts alone, on a page twice as wide as the picture: none may
@@ -73,11 +75,11 @@ EOF
   rsvg-convert -b white "$work/texts.svg" -o "$work/texts.png"
   widest="$(convert "$work/texts.png" -trim -format "%[fx:page.x + w]" info:)"
   awk -v a="$widest" -v b="$picture_width" 'BEGIN { exit !(a + 2 <= b) }' ||
-    fail "$program: a text runs to x = $widest, past the picture's width $picture_width"
+    fail "$job: a text runs to x = $widest, past the picture's width $picture_width"
 
-  python3 - "$program" "$svg" "$work/all.pgm" "$work/labels.pgm" <<'EOF' || failures=$((failures + 1))
+  python3 - "$job" "$svg" "$work/all.pgm" "$work/labels.pgm" <<'EOF' || failures=$((failures + 1))
 import sys, re, xml.etree.ElementTree as ET
-program, svg, all_pgm, labels_pgm = sys.argv[1:]
+job, svg, all_pgm, labels_pgm = sys.argv[1:]
 ns = "{http://www.w3.org/2000/svg}"
 root = ET.parse(svg).getroot()
 
@@ -120,8 +122,12 @@ for g in root.iter(ns + "g"):
         labels[g.get("id")] = (box_of(rect), g.find(ns + "text").text)
 
 problems = []
-if len(marks) != 21 or len(labels) != 21:
-    problems.append(f"{len(marks)} marks and {len(labels)} labels, not 21 each")
+# The base hole and every element of the job, as its heading counts them,
+# each with its label.
+heading = next(t.text for t in root.iter(ns + "text") if t.get("font-weight") == "bold")
+count = int(re.search(r"(\d+) элемент", heading).group(1))
+if count < 1 or len(marks) != count + 1 or len(labels) != count + 1:
+    problems.append(f"{len(marks)} marks and {len(labels)} labels, not {count + 1} each")
 names = sorted(labels)
 for i, a in enumerate(names):
     for b in names[i + 1:]:
@@ -159,8 +165,8 @@ if drawn < 5000:
     problems.append(f"only {drawn} pixels drawn")
 
 for p in problems:
-    print(f"FAIL: {program}: {p}")
-print(f"{program}: {len(labels)} labels, {drawn} pixels drawn, "
+    print(f"FAIL: {job}: {p}")
+print(f"{job}: {len(labels)} labels, {drawn} pixels drawn, "
       f"{len(problems)} problems")
 sys.exit(1 if problems else 0)
 EOF

@@ -68,7 +68,7 @@ TEST(ChipMark, DrawsTheOutlineAndTheKeyPixelRelativeToTheBaseHole) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     MemoryScreen screen;
-    screen.Open();
+    ASSERT_TRUE(screen.Open());
     DrawChipMark(screen, OneIc(c.base_x, c.base_y, c.x, c.y, c.key), 1);
     Surface expected;
     expected.Rectangle(c.x1, c.y1, c.x2, c.y2, 15);
@@ -80,7 +80,7 @@ TEST(ChipMark, DrawsTheOutlineAndTheKeyPixelRelativeToTheBaseHole) {
 TEST(ChipMark, FarCoordinatesDrawNothingAndNeverWrap) {
   for (const double far : {1e300, -1e300, 40000.0, -40000.0, 1e308}) {
     MemoryScreen screen;
-    screen.Open();
+    ASSERT_TRUE(screen.Open());
     DrawChipMark(screen, OneIc(far, far, 0, 0, 0), 1);
     DrawChipMark(screen, OneIc(0, 0, far, far, 1), 1);
     DrawChipMark(screen, OneIc(-far, 0, far, 0, 1), 1);
@@ -150,9 +150,11 @@ TEST(DrawRouteScreen, ReportsAScreenThatCannotBeOpened) {
   MemoryScreen screen(7);
   MemoryConsole console;
   RecordingStarter starter;
-  EXPECT_FALSE(DrawRouteScreen(ChipMachine(10), screen, console, starter, PlacementJob{}, Route{},
-                               ControlProgram{}));
-  EXPECT_EQ(console.Output(), "Graphics error:screen failure 7\n");
+  const Expected<void> drawn = DrawRouteScreen(ChipMachine(10), screen, console, starter,
+                                               PlacementJob{}, Route{}, ControlProgram{});
+  // The run shows it behind "Graphics error:" (the whole run's test).
+  EXPECT_EQ(drawn.Messages(), std::vector<std::string>{"screen failure 7"});
+  EXPECT_EQ(console.Output(), "");
   EXPECT_TRUE(starter.starts.empty());
 }
 

@@ -31,7 +31,6 @@ import compare  # noqa: E402
 TITLES = {"brel": "Параметры установки микросхем",
           "vastor": "Параметры установки элементов",
           "melkan": "Параметры установки микросхем"}
-REPORTS = {"brel": "brel.bmp", "vastor": "VASTOR.bmp", "melkan": "melkan.bmp"}
 
 
 FILES = ["--save-job", "job.txt", "--program", "job.prg"]
@@ -55,7 +54,7 @@ def run(exe, work, stdin, job_file=None):
         if os.path.exists(path):
             with open(path, "rb") as f:
                 files[name] = f.read()
-    path = os.path.join(work, REPORTS[os.path.basename(exe)])
+    path = os.path.join(work, compare.model.REPORT_NAMES[os.path.basename(exe)])
     if os.path.exists(path):
         with open(path, "rb") as f:
             files["report"] = f.read()
@@ -199,7 +198,7 @@ def main():
     args = ap.parse_args()
     passed = failed = 0
     for i in range(args.runs):
-        program = compare.ALL_PROGRAMS[i % 3]
+        program = compare.ALL_PROGRAMS[i % len(compare.ALL_PROGRAMS)]
         text = compare.make_case(args.seed, i, program)
         rng = random.Random("%s/%d/edits" % (args.seed, i))
         problems = check(args.bin, program, text, rng)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <random>
 #include <regex>
 #include <string>
@@ -13,7 +14,8 @@
 
 #include "brel/brel_machine.hpp"
 #include "melkan/melkan_machine.hpp"
-#include "text/utf8.hpp"
+#include "suite/machine_list.hpp"
+#include "text/columns.hpp"
 #include "vastor/vastor_machine.hpp"
 
 namespace pcb {
@@ -37,11 +39,14 @@ SheetPart Ic(const std::string& designator, const std::string& value, double cod
 TEST(SetupSheet, WholeSheetsOfABrelPlan) {
   SheetBoard board = Board(brel::BrelData);
   board.Rotate = 90;
+  board.BaseHoleX = 5;
+  board.BaseHoleY = 10;
+  board.OffsetX = 130.5;
   board.Panel = PanelOptions{2, 1, 60.96, 0};
   SheetJob first{1,
                  "",
                  "board-1.job",
-                 {Ic("U3.1", "74HC04", 13), Ic("U1.1", "74HC00", 12), Ic("U2.1", "74HC00", 12),
+                 {Ic("U3.1", "74HC04", 13), Ic("U10.1", "74HC00", 12), Ic("U2.1", "74HC00", 12),
                   Ic("U4.1", "74HC02", 12)}};
   SheetJob second{2, "", "board-2.job", {Ic("U1.2", "74HC00", 12)}};
   const SetupSheet sheet = JobSetupSheet(board, first, 2);
@@ -49,14 +54,16 @@ TEST(SetupSheet, WholeSheetsOfABrelPlan) {
             "Лист наладки: задание 1 из 2\n"
             "Плата: board (board.pos)\n"
             "Машина: brel\n"
-            "Сторона: top, поворот платы: 90 (--rotate 90)\n"
+            "Сторона: верхняя, поворот платы: 90 (--rotate 90)\n"
+            "Базовое отверстие: X 5, Y 10 (в координатах поля)\n"
+            "Сдвиг платы: --offset 130.5,0\n"
             "Панель: 2 x 1, 2 копии, шаг 60.96 x 0 мм\n"
             "Файл задания: board-1.job\n"
             "Элементов: 4\n"
             "\n"
             "Загрузить:\n"
             "код ИМС 12: 3 шт.\n"
-            "    74HC00 DIP-14_W7.62mm: U1.1 U2.1\n"
+            "    74HC00 DIP-14_W7.62mm: U2.1 U10.1\n"
             "    74HC02 DIP-14_W7.62mm: U4.1\n"
             "код ИМС 13: 1 шт.\n"
             "    74HC04 DIP-14_W7.62mm: U3.1\n");
@@ -65,20 +72,144 @@ TEST(SetupSheet, WholeSheetsOfABrelPlan) {
             "Лист наладки платы board\n"
             "Плата: board (board.pos)\n"
             "Машина: brel\n"
-            "Сторона: top, поворот платы: 90 (--rotate 90)\n"
+            "Сторона: верхняя, поворот платы: 90 (--rotate 90)\n"
+            "Базовое отверстие: X 5, Y 10 (в координатах поля)\n"
+            "Сдвиг платы: --offset 130.5,0\n"
             "Панель: 2 x 1, 2 копии, шаг 60.96 x 0 мм\n"
             "Заданий: 2, элементов: 5\n"
             "\n"
             "Задание 1, 4 шт.:\n"
             "    код ИМС 12: 3 шт.\n"
+            "        74HC00 DIP-14_W7.62mm: 2 шт.\n"
+            "        74HC02 DIP-14_W7.62mm: 1 шт.\n"
             "    код ИМС 13: 1 шт.\n"
+            "        74HC04 DIP-14_W7.62mm: 1 шт.\n"
             "\n"
             "Задание 2, 1 шт.:\n"
             "    код ИМС 12: 1 шт.\n"
+            "        74HC00 DIP-14_W7.62mm: 1 шт.\n"
             "\n"
             "Вся плата, 5 шт.:\n"
             "    код ИМС 12: 4 шт.\n"
-            "    код ИМС 13: 1 шт.\n");
+            "        74HC00 DIP-14_W7.62mm: 3 шт.\n"
+            "        74HC02 DIP-14_W7.62mm: 1 шт.\n"
+            "    код ИМС 13: 1 шт.\n"
+            "        74HC04 DIP-14_W7.62mm: 1 шт.\n");
+}
+
+// The bottom side in words with the board turned over, the copies of the
+// panel left out, names longer than a line whole (broken over lines, not
+// cut), the designators of a kind in natural order and the kinds in the
+// order of their first designators.
+TEST(SetupSheet, WholeSheetOfTheBottomSideOfAPanelWithCopiesLeftOut) {
+  SheetBoard board = Board(melkan::MelkanData);
+  board.Name = "LFO";
+  board.PositionsFile = "LFO2.pos";
+  board.Side = BoardSide::Bottom;
+  board.BaseHoleX = 5;
+  board.BaseHoleY = 5;
+  board.OffsetX = 215;
+  board.OffsetY = 5;
+  board.Panel = PanelOptions{2, 2, 105, 105};
+  board.SkippedCopies = {2, 3};
+  const auto ic = [](const std::string& designator, const std::string& value,
+                     const std::string& package) {
+    Element e;
+    e.FirstPocket = 3;
+    e.LastPocket = 4;
+    return SheetPart{designator, value, package, e};
+  };
+  const std::string socket =
+      "Socket_DIP-14_W7.62mm_Socket_LongPads_With_A_Name_Longer_Than_A_Line_"
+      "Of_The_Sheet_Itself";
+  const SheetJob job{1,
+                     "LFO1",
+                     "LFO-1.job",
+                     {ic("U10.4", "TL074", "DIP-14_W7.62mm"), ic("U9.1", "TL074", "DIP-14_W7.62mm"),
+                      ic("U10.1", "TL074", "DIP-14_W7.62mm"), ic("U8.4", "CD4093", socket),
+                      ic("U9.4", "TL074", "DIP-14_W7.62mm"), ic("U8.1", "CD4093", socket)}};
+  const SetupSheet sheet = JobSetupSheet(board, job, 1);
+  EXPECT_EQ(sheet.Text,
+            "Лист наладки: задание 1 из 1\n"
+            "Плата: LFO (LFO2.pos)\n"
+            "Машина: melkan\n"
+            "Сторона: нижняя (плата перевёрнута вокруг оси Y: левый край стал правым),\n"
+            "    поворот платы: 0 (--rotate 0)\n"
+            "Базовое отверстие: X 5, Y 5 (в координатах поля)\n"
+            "Сдвиг платы: --offset 215,5\n"
+            "Панель: 2 x 2, 4 копии, шаг 105 x 105 мм\n"
+            "Брак: копии панели 2, 3 не собираются (--skip-copies)\n"
+            "Программа: LFO1\n"
+            "Файл задания: LFO-1.job\n"
+            "Элементов: 6\n"
+            "\n"
+            "Загрузить:\n"
+            "карманы 3–4: 6 шт.\n"
+            "    CD4093\n"
+            "        Socket_DIP-14_W7.62mm_Socket_LongPads_With_A_Name_Longer_Than_A_Line_Of_\n"
+            "        The_Sheet_Itself: U8.1 U8.4\n"
+            "    TL074 DIP-14_W7.62mm: U9.1 U9.4 U10.1 U10.4\n"
+            "\n"
+            "Внимание: карман 3: разные детали TL074 DIP-14_W7.62mm (U10.4) и CD4093\n"
+            "    Socket_DIP-14_W7.62mm_Socket_LongPads_With_A_Name_Longer_Than_A_Line_Of_The_\n"
+            "    Sheet_Itself (U8.4)\n"
+            "Внимание: карман 4: разные детали TL074 DIP-14_W7.62mm (U10.4) и CD4093\n"
+            "    Socket_DIP-14_W7.62mm_Socket_LongPads_With_A_Name_Longer_Than_A_Line_Of_The_\n"
+            "    Sheet_Itself (U8.4)\n");
+}
+
+// Outside text in wide characters takes two columns a character, and the
+// sheet's lines keep within 80 columns; control characters, bidirectional
+// controls and noncharacters of a name are shown as "?".
+TEST(SetupSheet, CountsColumnsAndShowsHostileTextHarmlessly) {
+  SheetBoard board = Board(brel::BrelData);
+  board.Name = "b\xff\xfe\xe2\x80\xae";
+  board.PositionsFile = "b\xff\xfe\xe2\x80\xae.pos";
+  SheetJob job{1, "", "b___-1.job", {}};
+  for (int i = 1; i <= 9; ++i) job.Parts.push_back(Ic("電阻器" + std::to_string(i), "電阻器", 12));
+  job.Parts.push_back(Ic("U1\x1b[2J\xc2\x9b", "74HC\xef\xbf\xbe", 12));
+  EXPECT_EQ(JobSetupSheet(board, job, 1).Text,
+            "Лист наладки: задание 1 из 1\n"
+            "Плата: b??? (b???.pos)\n"
+            "Машина: brel\n"
+            "Сторона: верхняя, поворот платы: 0 (--rotate 0)\n"
+            "Базовое отверстие: X 0, Y 0 (в координатах поля)\n"
+            "Сдвиг платы: --offset 0,0\n"
+            "Файл задания: b___-1.job\n"
+            "Элементов: 10\n"
+            "\n"
+            "Загрузить:\n"
+            "код ИМС 12: 10 шт.\n"
+            "    74HC? DIP-14_W7.62mm: U1?[2J?\n"
+            "    電阻器 DIP-14_W7.62mm: 電阻器1 電阻器2 電阻器3 電阻器4 電阻器5 電阻器6\n"
+            "        電阻器7 電阻器8 電阻器9\n");
+}
+
+// The board's sheet tells the table's travel and how far it may be from the
+// shortest after the counts; the jobs' sheets do not.
+TEST(SetupSheet, BoardSheetTellsTheTravelAndHowFarItMayBeFromTheShortest) {
+  SheetBoard board = Board(brel::BrelData);
+  const SheetJob job{1, "", "board-1.job", {Ic("U1", "74HC00", 12), Ic("U2", "74HC00", 12)}};
+  const std::string job_sheet = JobSetupSheet(board, job, 1).Text;
+  board.Gap = PlanShownGap(12345.5, 12000.9);
+  EXPECT_EQ(JobSetupSheet(board, job, 1).Text, job_sheet);
+  EXPECT_EQ(BoardSetupSheet(board, {job}),
+            "Лист наладки платы board\n"
+            "Плата: board (board.pos)\n"
+            "Машина: brel\n"
+            "Сторона: верхняя, поворот платы: 0 (--rotate 0)\n"
+            "Базовое отверстие: X 0, Y 0 (в координатах поля)\n"
+            "Сдвиг платы: --offset 0,0\n"
+            "Заданий: 1, элементов: 2\n"
+            "Путь стола: 12346, не длиннее кратчайшего более чем на 2.9 %\n"
+            "\n"
+            "Задание 1, 2 шт.:\n"
+            "    код ИМС 12: 2 шт.\n"
+            "        74HC00 DIP-14_W7.62mm: 2 шт.\n"
+            "\n"
+            "Вся плата, 2 шт.:\n"
+            "    код ИМС 12: 2 шт.\n"
+            "        74HC00 DIP-14_W7.62mm: 2 шт.\n");
 }
 
 // vastor tells apart the kind, the lead, the spacing, a resistor's body and
@@ -145,10 +276,12 @@ TEST(SetupSheet, WarnsOfTwoDifferentPartsInOnePocket) {
 
 // Random jobs of every machine: each designator of the job exactly once
 // among the sheet's lists, the groups' counts adding up to the job's parts,
-// every line within 80 columns (long names cut, long lists wrapped).
+// every line within 80 columns (long names and lists wrapped).
 TEST(SetupSheet, NamesEveryPartOnceAndCountsThemAll) {
   std::mt19937 random(11);
-  for (const MachineData* machine : {&brel::BrelData, &vastor::VastorData, &melkan::MelkanData}) {
+  for (const ListedMachine& listed : ListedMachines()) {
+    const std::unique_ptr<Machine> made = listed.Make();
+    const MachineData* machine = &made->Data();
     for (int round = 0; round < 30; ++round) {
       SheetJob job{1, "P1", "P-1.job", {}};
       const int count = 1 + static_cast<int>(random() % 20);
@@ -173,7 +306,7 @@ TEST(SetupSheet, NamesEveryPartOnceAndCountsThemAll) {
       std::size_t begin = text.find("Загрузить:\n") + std::string("Загрузить:\n").size();
       for (std::size_t end; (end = text.find('\n', begin)) != std::string::npos; begin = end + 1) {
         const std::string line = text.substr(begin, end - begin);
-        EXPECT_LE(Characters(line), 80u) << line;
+        EXPECT_LE(Columns(line), 80u) << line;
         if (line.rfind("Внимание", 0) == 0 || line.empty()) break;
         std::smatch count_match;
         if (line[0] != ' ' &&

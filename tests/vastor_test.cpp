@@ -322,7 +322,7 @@ TEST(VastorMark, DrawsJumpersAndResistorsPixelForPixel) {
   for (const auto& c : cases) {
     const PlacementJob job = JobOf({c.element});
     MemoryScreen screen;
-    ASSERT_EQ(screen.Open(), 0);
+    ASSERT_TRUE(screen.Open());
     program.DrawElementMark(screen, job, 1);
     Surface expected;
     for (const Shape& s : c.shapes) {

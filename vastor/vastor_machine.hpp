@@ -43,7 +43,7 @@ inline constexpr MachineData VastorData{
     .OrderPitch = 20,
     .ReportFileName = "VASTOR.bmp",
     .CompletionMessage =
-        "Report saved to file VASTOR.bmp. Press Enter key to exit and "
+        "Report saved to file {report}. Press Enter key to exit and "
         "enjoy.... ;)",
     .PictureMarks = MarkShape::Axial,
     .Setup = VastorSetup,

@@ -6,11 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <numbers>
 #include <optional>
-#include <tuple>
 #include <utility>
 
+#include "import/board_view.hpp"
 #include "import/parts_table.hpp"
 #include "import/position_file.hpp"
 #include "text/csv.hpp"
@@ -25,16 +24,6 @@ namespace {
 
 constexpr std::array<int, 4> Turns = {0, 90, 180, 270};
 
-// (x, y) turned counter-clockwise by `degrees`, exactly for right angles.
-std::pair<double, double> Turned(double x, double y, double degrees) {
-  if (degrees == 0) return {x, y};
-  if (degrees == 90) return {-y, x};
-  if (degrees == 180) return {-x, -y};
-  if (degrees == 270) return {y, -x};
-  const double r = degrees * std::numbers::pi / 180;
-  return {x * std::cos(r) - y * std::sin(r), x * std::sin(r) + y * std::cos(r)};
-}
-
 // The smallest and the largest of some values.
 struct Extent {
   double Low = 0, High = 0;
@@ -44,13 +33,15 @@ struct Extent {
     High = Any ? std::max(High, v) : v;
     Any = true;
   }
+  double Span() const { return Any ? High - Low : 0; }
   // The shift nearest to 0 that brings the extent into the field.
   std::optional<double> ShiftIntoField() const { return pcb::ShiftIntoField(Low, High); }
 };
 
 // What a row of the position file is for the machine, as the board has
 // it: taken, left out (and why), or refused by a fault already listed; its
-// place turned with the board, before a panel's shift and the offset.
+// element's place in the design's frame, before a panel's shift, the board
+// turned over and turned, and the offset.
 struct RowOutcome {
   enum Kind { Taken, LeftOut, Refused };
   const PositionRow* Row = nullptr;
@@ -61,20 +52,20 @@ struct RowOutcome {
   const PartsRow* Chosen = nullptr;  // the row that chose it, if any
   Element Attributes;                // Taken: the row's, oriented
   double Angle = 0;                  // Taken: on the table
-  double X = 0, Y = 0;               // the place turned with the board
+  DesignPart Part;                   // the row in the design's frame
+  BoardPoint Place;                  // its element's place there
   bool Added = false;                // a place offset was added
 };
 
 class BoardReader {
  public:
   BoardReader(const ImportOptions& options, const ImportRules& rules)
-      : options_(options), rules_(rules), faults_(options.PositionsFile) {}
+      : options_(options), rules_(rules), view_(options), faults_(options.PositionsFile) {}
 
-  ImportedBoard Read(std::string_view positions_text, std::string_view parts_text) {
-    const PositionFile positions = ParsePositions(options_.PositionsFile, positions_text);
-    const PartsTable table = ParsePartsTable(options_.PartsFile, parts_text, rules_);
-    board_.Errors = positions.Errors;
-    board_.Errors.insert(board_.Errors.end(), table.Errors.begin(), table.Errors.end());
+  ImportedBoard Read(std::string_view positions_text, std::string_view parts_text,
+                     std::vector<Fault>& faults) {
+    const PositionFile positions = ParsePositions(options_.PositionsFile, positions_text, faults);
+    const PartsTable table = ParsePartsTable(options_.PartsFile, parts_text, rules_, faults);
     if (positions.HeaderFound) {
       if (table.UsesPackage && !positions.HasPackage)
         faults_.Add(0, "нет столбца Package, по которому " + Shown(options_.PartsFile, ShownWhole) +
@@ -84,7 +75,8 @@ class BoardReader {
                            " выбирает детали");
     }
     // The board's rows, each put at once as the panel's first copy (or the
-    // board itself), then the other copies of the panel one after another.
+    // board itself), then the other copies of the panel one after another;
+    // the copies left out are not put.
     std::vector<bool> matched(table.Rows.size(), false);
     std::vector<RowOutcome> outcomes;
     for (const PositionRow& row : positions.Rows) {
@@ -93,20 +85,23 @@ class BoardReader {
       for (const PartsRow* chosen : rows)
         matched[static_cast<std::size_t>(chosen - table.Rows.data())] = true;
       outcomes.push_back(Classify(row, rows, table.NearlyMatching(key)));
-      Put(outcomes.back(), 0);
+      if (!Skipped(0)) Put(outcomes.back(), 0);
     }
     if (options_.Panel && PanelFits(outcomes))
       for (int copy = 1; copy < options_.Panel->Copies(); ++copy)
-        for (const RowOutcome& outcome : outcomes) Put(outcome, copy);
+        if (!Skipped(copy))
+          for (const RowOutcome& outcome : outcomes) Put(outcome, copy);
     TellExtents();
     for (std::size_t r = 0; r < table.Rows.size(); ++r)
       if (!matched[r]) board_.RowsMatchingNothing.push_back(table.Rows[r].Line);
-    const std::vector<std::string> faults = faults_.Take();
-    board_.Errors.insert(board_.Errors.end(), faults.begin(), faults.end());
+    faults_.TakeInto(faults);
     return std::move(board_);
   }
 
  private:
+  // Copy `copy` (from 0) of a panel is left out.
+  bool Skipped(int copy) const { return options_.Panel && options_.Skipped(copy + 1); }
+
   // What the row is for the machine; a fault of the row (not of one copy's
   // place) is listed here, once.
   RowOutcome Classify(const PositionRow& row, const std::vector<const PartsRow*>& rows,
@@ -114,7 +109,7 @@ class BoardReader {
     RowOutcome outcome;
     outcome.Row = &row;
     outcome.Chosen = rows.empty() ? nullptr : rows[0];
-    Turn(outcome);
+    InDesign(outcome);
     if (row.Side != options_.Side) return LeftOut(outcome, LeftOutReason::OtherSide);
     if (rows.empty()) {
       outcome.Near = near;
@@ -134,7 +129,7 @@ class BoardReader {
       return outcome;
     }
     outcome.Attributes = rows[0]->Attributes;
-    outcome.Angle = NormalAngle(NormalAngle(row.Rotation) + options_.Rotate);
+    outcome.Angle = NormalAngle(Seen(outcome) + options_.Rotate);
     if (!rules_.Orient(outcome.Angle, outcome.Attributes)) return WrongAngle(outcome);
     if (!IsUtf8(row.Designator)) {
       faults_.Add(row.Line, ref + "обозначение не в кодировке UTF-8");
@@ -156,14 +151,20 @@ class BoardReader {
     return outcome;
   }
 
+  // The part's angle as the machine sees it with the board not turned:
+  // from the side it places, with the footprint's own zero of the row that
+  // chose it.
+  double Seen(const RowOutcome& outcome) const {
+    return NormalAngle(AngleFromItsSide(outcome.Part) + outcome.Chosen->AngleOffset);
+  }
+
   // An angle the machine places only with another turn of the board, or
   // with none.
   RowOutcome WrongAngle(RowOutcome& outcome) {
     const PositionRow& row = *outcome.Row;
     for (const int turn : Turns) {
       Element probe;
-      if (rules_.Orient(NormalAngle(NormalAngle(row.Rotation) + turn), probe))
-        outcome.Turns.push_back(turn);
+      if (rules_.Orient(NormalAngle(Seen(outcome) + turn), probe)) outcome.Turns.push_back(turn);
     }
     if (outcome.Turns.empty()) {
       faults_.Add(row.Line, Shown(row.Designator) + ": угол " + ShortestForm(row.Rotation) +
@@ -173,23 +174,19 @@ class BoardReader {
     return LeftOut(outcome, LeftOutReason::AngleOfAnotherTurn);
   }
 
-  // The place of the row turned with the board: the part's position and the
-  // offset of the row that chose it, turned with the part's angle (the
-  // offset mirrored in its Y first on the bottom side, as the CAD tool
-  // mirrors a part it puts there), then the board turned.
-  void Turn(RowOutcome& outcome) const {
-    const PositionRow& row = *outcome.Row;
-    double dx = 0, dy = 0;
-    if (outcome.Chosen != nullptr) {
-      const double mirror = row.Side == BoardSide::Bottom ? -1 : 1;
-      std::tie(dx, dy) = Turned(outcome.Chosen->PlaceX, mirror * outcome.Chosen->PlaceY,
-                                NormalAngle(row.Rotation));
-    }
-    double x = row.X, y = row.Y;
-    outcome.Added = dx != 0 || dy != 0;
-    if (dx != 0) x += dx;
-    if (dy != 0) y += dy;
-    std::tie(outcome.X, outcome.Y) = Turned(x, y, options_.Rotate);
+  // The row in the design's frame and its element's place there: the
+  // part's position and the offset of the row that chose it, turned with
+  // the part (mirrored in its Y first on the bottom side, as the CAD tool
+  // mirrors a footprint it puts there).
+  void InDesign(RowOutcome& outcome) const {
+    outcome.Part = InDesignFrame(*outcome.Row, options_.Bottom);
+    outcome.Place = outcome.Part.At;
+    if (outcome.Chosen == nullptr) return;
+    const BoardPoint offset =
+        InPartFrame(outcome.Part, outcome.Chosen->PlaceX, outcome.Chosen->PlaceY);
+    outcome.Added = offset.X != 0 || offset.Y != 0;
+    if (offset.X != 0) outcome.Place.X += offset.X;
+    if (offset.Y != 0) outcome.Place.Y += offset.Y;
   }
 
   // The characters that a panel adds to a designator: "." and the copy.
@@ -203,41 +200,62 @@ class BoardReader {
     return row.Designator + "." + std::to_string(copy + 1);
   }
 
-  // The panel can be laid out: its copies lie apart (a pitch at least the
-  // extent of the board's taken parts along each axis with more than one
-  // copy), and their parts are not more than a position file may hold.
+  // The panel can be laid out: its copies lie apart along each axis (see
+  // PitchFits), and their parts are not more than a position file may hold.
   bool PanelFits(const std::vector<RowOutcome>& outcomes) {
     const PanelOptions& panel = *options_.Panel;
+    // The board's extent in the design's frame: every part of the file,
+    // either side and whether taken or not, and the places taken.
     Extent x, y;
     std::size_t taken = 0;
-    for (const RowOutcome& outcome : outcomes)
-      if (outcome.What == RowOutcome::Taken) {
-        x.Add(outcome.X);
-        y.Add(outcome.Y);
-        ++taken;
-      }
-    bool fits = true;
-    for (const auto& [axis, copies, pitch, extent] :
-         {std::tuple{"X", panel.Columns, panel.PitchX, x},
-          std::tuple{"Y", panel.Rows, panel.PitchY, y}}) {
-      const double span = extent.Any ? ToNanometre(extent.High - extent.Low) : 0;
-      if (copies > 1 && (!(pitch > 0) || pitch < span)) {
-        faults_.Add(0, std::string("--pitch: шаг по ") + axis + " " + ShownLength(pitch) +
-                           (pitch > 0 ? " короче, чем детали платы по " + std::string(axis) + " (" +
-                                            ShownLength(span) + " мм)"
-                                      : " не больше 0") +
-                           ": копии панели легли бы одна на другую");
-        fits = false;
-      }
+    for (const RowOutcome& outcome : outcomes) {
+      x.Add(outcome.Part.At.X);
+      y.Add(outcome.Part.At.Y);
+      if (outcome.What != RowOutcome::Taken) continue;
+      x.Add(outcome.Place.X);
+      y.Add(outcome.Place.Y);
+      ++taken;
     }
-    if (taken * static_cast<std::size_t>(panel.Copies()) > MaxTableRows) {
-      faults_.Add(0, "--panel: " + std::to_string(panel.Copies()) + " копий по " +
-                         std::to_string(taken) + " " +
-                         std::string(CountWord(taken, "детали", "детали", "деталей")) +
+    const std::pair<double, double> size =
+        options_.BoardSize.value_or(std::pair<double, double>{0, 0});
+    bool fits = PitchFits("X", panel.Columns, panel.PitchX, x.Span(), size.first);
+    fits = PitchFits("Y", panel.Rows, panel.PitchY, y.Span(), size.second) && fits;
+    const auto copies = static_cast<std::size_t>(panel.Copies()) - options_.SkippedCopies.size();
+    if (taken * copies > MaxTableRows) {
+      faults_.Add(0, "--panel: " + std::to_string(copies) + " копий по " + std::to_string(taken) +
+                         " " + std::string(CountWord(taken, "детали", "детали", "деталей")) +
                          " — больше " + std::to_string(MaxTableRows) + " деталей");
       fits = false;
     }
     return fits;
+  }
+
+  // Along one axis, with `copies` copies: a pitch at least the board's
+  // extent `extent`, or its size `board` (--board-size) when that is given
+  // and larger; a size smaller than the extent is no size of this board.
+  bool PitchFits(std::string_view axis, int copies, double pitch, double extent, double board) {
+    const std::string along = " по " + std::string(axis);
+    const double span = ToNanometre(extent);
+    if (options_.BoardSize && span > board) {
+      faults_.Add(0, "--board-size: плата" + along + " " + ShownLength(board) +
+                         " мм, а детали платы" + along + " занимают " + ShownLength(span) + " мм");
+      return false;
+    }
+    if (copies < 2) return true;
+    const std::string step = "--pitch: шаг" + along + " " + ShownLength(pitch);
+    const std::string apart = ": копии панели легли бы одна на другую";
+    if (!(pitch > 0)) {
+      faults_.Add(0, step + " не больше 0" + apart);
+      return false;
+    }
+    const bool by_size = options_.BoardSize && board > span;
+    if (pitch >= (by_size ? board : span)) return true;
+    faults_.Add(
+        0, step +
+               (by_size ? " короче платы" + along + " (" + ShownLength(board) + " мм, --board-size)"
+                        : " короче, чем детали платы" + along + " (" + ShownLength(span) + " мм)") +
+               apart);
+    return false;
   }
 
   // The row as copy `copy` of the panel has it: a part taken at its place
@@ -247,7 +265,7 @@ class BoardReader {
     const PositionRow& row = *outcome.Row;
     const auto [x, y] = Place(outcome, copy, outcome.What == RowOutcome::Taken);
     if (outcome.What == RowOutcome::LeftOut) {
-      LeftOutPart& part = LeaveOut(row, outcome.Reason, copy);
+      LeftOutPart& part = LeaveOut(outcome, copy);
       part.X = x;
       part.Y = y;
       if (outcome.Reason == LeftOutReason::AngleOfAnotherTurn) part.Turns = outcome.Turns;
@@ -279,13 +297,19 @@ class BoardReader {
     board_.Parts.push_back(std::move(part));
   }
 
-  LeftOutPart& LeaveOut(const PositionRow& row, LeftOutReason reason, int copy) {
-    ++board_.LeftOutCounts[static_cast<std::size_t>(reason)];
+  LeftOutPart& LeaveOut(const RowOutcome& outcome, int copy) {
+    const PositionRow& row = *outcome.Row;
+    ++board_.LeftOutCounts[static_cast<std::size_t>(outcome.Reason)];
     LeftOutPart& part = board_.LeftOut.emplace_back();
     part.Designator = Designator(row, copy);
     part.Line = row.Line;
-    part.Reason = reason;
+    part.Reason = outcome.Reason;
     part.Angle = row.Rotation;
+    if (outcome.Reason == LeftOutReason::AngleOfAnotherTurn) {
+      if (row.Side == BoardSide::Bottom && options_.Bottom != BottomRows::BottomView)
+        part.FromBelow = AngleFromItsSide(outcome.Part);
+      part.AngleOffset = outcome.Chosen->AngleOffset;
+    }
     part.Value = row.Value;
     part.Package = row.Package;
     return part;
@@ -301,36 +325,34 @@ class BoardReader {
                              Shown(near->Value) + "»";
   }
 
-  // The place on the field of the row in copy `copy`: the place turned
-  // with the board, the copy's shift and the offset added; kept to the
-  // nanometre when anything was added, so that sums show no binary noise
-  // (a position taken as it is stays as the file wrote it, as a typed
-  // answer does); in whole millimetres where the rules say so and `whole`.
-  std::pair<double, double> Place(const RowOutcome& outcome, int copy, bool whole) const {
-    double x = outcome.X, y = outcome.Y;
-    double shift_x = 0, shift_y = 0;
-    if (options_.Panel) {
-      shift_x = (copy % options_.Panel->Columns) * options_.Panel->PitchX;
-      shift_y = (copy / options_.Panel->Columns) * options_.Panel->PitchY;
-    }
-    const bool added = outcome.Added || shift_x != 0 || shift_y != 0 || options_.OffsetX != 0 ||
+  // The place on the field of the row in copy `copy`: the place in the
+  // design's frame, the copy's shift added, the board turned over and
+  // turned, the offset added; kept to the nanometre when anything was
+  // added, so that sums show no binary noise (a position taken as it is
+  // stays as the file wrote it, as a typed answer does); settled by the
+  // rules (SettledPlace) when `settled`.
+  std::pair<double, double> Place(const RowOutcome& outcome, int copy, bool settled) const {
+    BoardPoint at = outcome.Place;
+    const BoardPoint shift = view_.CopyShift(copy);
+    if (shift.X != 0) at.X += shift.X;
+    if (shift.Y != 0) at.Y += shift.Y;
+    at = view_.Turned(at);
+    double x = at.X, y = at.Y;
+    const bool added = outcome.Added || shift.X != 0 || shift.Y != 0 || options_.OffsetX != 0 ||
                        options_.OffsetY != 0;
-    if (shift_x != 0) x += shift_x;
-    if (shift_y != 0) y += shift_y;
     if (options_.OffsetX != 0) x += options_.OffsetX;
     if (options_.OffsetY != 0) y += options_.OffsetY;
     if (added) {
       x = ToNanometre(x);
       y = ToNanometre(y);
     }
-    const bool rounded = whole && rules_.WholeMillimetres;
-    if (rounded) {
-      x = std::round(x);
-      y = std::round(y);
+    if (settled) {
+      x = SettledPlace(x, rules_);
+      y = SettledPlace(y, rules_);
     }
     // What was worked out is never -0 (adding +0 makes it +0): the job, its
     // answer file and the messages show 0.
-    if (added || rounded) {
+    if (added || settled || options_.Side == BoardSide::Bottom || options_.Rotate != 0) {
       x += 0.0;
       y += 0.0;
     }
@@ -360,6 +382,7 @@ class BoardReader {
 
   const ImportOptions& options_;
   const ImportRules& rules_;
+  TableView view_;
   FaultList faults_;
   ImportedBoard board_;
   std::map<std::string, int> seen_;  // designator -> line
@@ -384,8 +407,9 @@ double NormalAngle(double degrees) {
 }
 
 ImportedBoard ReadImportedBoard(const ImportOptions& options, std::string_view positions_text,
-                                std::string_view parts_text, const ImportRules& rules) {
-  return BoardReader(options, rules).Read(positions_text, parts_text);
+                                std::string_view parts_text, const ImportRules& rules,
+                                std::vector<Fault>& faults) {
+  return BoardReader(options, rules).Read(positions_text, parts_text, faults);
 }
 
 }  // namespace pcb

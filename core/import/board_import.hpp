@@ -14,6 +14,7 @@
 #include "import/import_rules.hpp"
 #include "model/job.hpp"
 #include "model/run_options.hpp"
+#include "text/expected.hpp"
 
 namespace pcb {
 
@@ -24,11 +25,12 @@ struct ImportedPart {
   std::string Designator;
   // The element: X and Y its place on the field (the part's position and
   // the row's place offset, turned with the part's angle and mirrored as
-  // the CAD tool mirrors a bottom part, the board turned, then the offset
-  // added; in whole millimetres where the rules say so), the row's
-  // attributes and the orientation from the angle.
+  // the CAD tool mirrors a bottom part, a panel copy's shift added, the
+  // board turned over when its bottom side is placed, turned, then the
+  // offset added; settled by the rules, SettledPlace), the row's attributes
+  // and the orientation from the angle as the machine sees it.
   pcb::Element Element;
-  double Angle = 0;   // on the table, in [0, 360)
+  double Angle = 0;   // as the machine sees it on the table, in [0, 360)
   int Line = 0;       // of the part in the position file
   int RowLine = 0;    // of the row in the parts table that chose it
   std::string Value;  // as the position file gives them (UTF-8)
@@ -55,6 +57,11 @@ struct LeftOutPart {
   std::string Package;
   LeftOutReason Reason = LeftOutReason::NotInTable;
   double Angle = 0;  // the rotation as the file gives it
+  // AngleOfAnotherTurn: the angle as seen from below, when the part lies on
+  // the bottom side and the file gives it as seen from the top; and the
+  // footprint's own zero of the row that chose it (AngleOffset).
+  std::optional<double> FromBelow;
+  double AngleOffset = 0;
   // AngleOfAnotherTurn: the turns of --rotate (0, 90, 180, 270) with which
   // the machine places it, ascending.
   std::vector<int> Turns;
@@ -72,16 +79,16 @@ struct ImportedBoard {
   // The lines of the parts table rows that match no part of the board, on
   // either side.
   std::vector<int> RowsMatchingNothing;
-  // One line per fault of either file or of a part, "FILE:LINE: what",
-  // UTF-8; with any, Parts and LeftOut may lack what the faults are about.
-  std::vector<std::string> Errors;
 };
 
-// Reads both files (named in the messages by the options' file names) by
+// Reads both files (named in the faults by the options' file names) by
 // the program's rules: the part positions, the side, the turn and the
-// offset of the options, the rows of the parts table.
+// offset of the options, the rows of the parts table.  Every fault of
+// either file or of a part is added to `faults` ("FILE:LINE: what", UTF-8);
+// with any, Parts and LeftOut may lack what the faults are about.
 ImportedBoard ReadImportedBoard(const ImportOptions& options, std::string_view positions_text,
-                                std::string_view parts_text, const ImportRules& rules);
+                                std::string_view parts_text, const ImportRules& rules,
+                                std::vector<Fault>& faults);
 
 // `degrees` turned into [0, 360).
 double NormalAngle(double degrees);

@@ -42,10 +42,24 @@ struct ImportRules {
   // away from zero: a table that moves by relative steps rounds each step
   // on its own, and whole steps add up to the places exactly.
   bool WholeMillimetres = false;
+  // The decimals of a millimetre in which the control program writes a
+  // place: one exactly halfway between two such numbers is taken as the one
+  // away from zero (see SettledPlace).
+  int PlaceDecimals = 2;
   BaseHoleRule BaseHole = BaseHoleRule::InField;
   // The table circle must be a whole number: its field holds one digit.
   bool WholeTableCircle = false;
 };
+
+// A place or base hole of an import as the job takes it, worked out in
+// exact decimal (at the nanometre, the CAD tools' resolution) rather than as
+// the binary sum of decimal inputs falls: in whole millimetres where the
+// rules say so, otherwise as it is but for a place exactly halfway between
+// two numbers of the rules' decimals, which becomes the one away from zero
+// (64.865 is 64.87, where the binary 64.86499… would be written 6486).  A
+// place not held to the nanometre (more decimals than a CAD tool writes)
+// is rounded as it is held.  Never -0.
+double SettledPlace(double millimetres, const ImportRules& rules);
 
 // The key of an IC: up (0) at 0 degrees, down (1) at 180.
 bool OrientKey(double degrees, Element& element);

@@ -31,21 +31,22 @@ std::string SideName(BoardSide side) { return side == BoardSide::Top ? "top" : "
 
 // The name and the table circle of a job that has them.
 void CheckOpening(const ImportOptions& options, const MachineData& machine,
-                  const ImportRules& rules, std::vector<std::string>& errors) {
+                  const ImportRules& rules, std::vector<Fault>& faults) {
   if (!machine.NamedJob) return;
   if (options.ProgramName.size() > 255)
-    errors.push_back("--name: имя программы длиннее 255 знаков");
+    faults.push_back(Failure("--name: имя программы длиннее 255 знаков"));
   if (!AcceptTableCircle(options.TableCircle))
-    errors.push_back("--table-circle: " + ShortestForm(options.TableCircle) +
-                     " не годится (допустимо 0 < v ≤ 4)");
+    faults.push_back(Failure("--table-circle: " + ShortestForm(options.TableCircle) +
+                             " не годится (допустимо 0 < v ≤ 4)"));
   else if (rules.WholeTableCircle && options.TableCircle != std::floor(options.TableCircle))
-    errors.push_back("--table-circle: " + ShortestForm(options.TableCircle) + " не годится (для " +
-                     std::string(machine.Name) + " — целое число 1..4)");
+    faults.push_back(Failure("--table-circle: " + ShortestForm(options.TableCircle) +
+                             " не годится (для " + std::string(machine.Name) +
+                             " — целое число 1..4)"));
 }
 
 // The base hole where the program's control program can take it.
 void CheckBaseHole(const Element& base, const ImportOptions& options, const ImportRules& rules,
-                   const std::vector<ImportedPart>& parts, std::vector<std::string>& errors) {
+                   const std::vector<ImportedPart>& parts, std::vector<Fault>& faults) {
   std::string hole = "(";
   hole += ShownLength(base.X);
   hole += ", ";
@@ -54,44 +55,61 @@ void CheckBaseHole(const Element& base, const ImportOptions& options, const Impo
   // Every control program writes the base hole in fields that hold the
   // field's 0..250 and no more.
   if (!InField(base.X) || !InField(base.Y)) {
-    errors.push_back("--base-hole: " + hole + " лежит вне поля 0..250: строка базы его не вместит");
+    faults.push_back(
+        Failure("--base-hole: " + hole + " лежит вне поля 0..250: строка базы его не вместит"));
     return;
   }
   if (rules.BaseHole == BaseHoleRule::InField) return;
-  FaultList faults(options.PositionsFile);
+  FaultList right_or_above(options.PositionsFile);
   for (const ImportedPart& part : parts) {
     if (base.X <= part.Element.X && base.Y <= part.Element.Y) continue;
-    faults.Add(part.Line, Shown(part.Designator) + ": базовое отверстие " + hole +
-                              " правее или выше места детали (" + ShownLength(part.Element.X) +
-                              ", " + ShownLength(part.Element.Y) +
-                              "): строка возврата ведёт стол только влево и вниз");
+    right_or_above.Add(part.Line, Shown(part.Designator) + ": базовое отверстие " + hole +
+                                      " правее или выше места детали (" +
+                                      ShownLength(part.Element.X) + ", " +
+                                      ShownLength(part.Element.Y) +
+                                      "): строка возврата ведёт стол только влево и вниз");
   }
-  const std::vector<std::string> lines = faults.Take();
-  errors.insert(errors.end(), lines.begin(), lines.end());
+  right_or_above.TakeInto(faults);
 }
 
-std::string LeftOutLine(const ImportOptions& options, const LeftOutPart& part) {
-  std::string line = Shown(options.PositionsFile, ShownWhole) + ":" + std::to_string(part.Line) +
-                     ": " + Shown(part.Designator) + ": ";
+// Why a part was left out, at its line of the position file: a note of a
+// valid import ("FILE:LINE: REF: why" as the fault's message), a fault of
+// one that takes no part.
+Fault WhyLeftOut(const ImportOptions& options, const LeftOutPart& part) {
+  Fault why{Shown(part.Designator) + ": ", Shown(options.PositionsFile, ShownWhole), part.Line};
+  std::string& line = why.What;
   if (part.Reason == LeftOutReason::AngleOfAnotherTurn) {
+    // The angle step by step as the machine comes to see it: from below,
+    // with the footprint's own zero, with the board turned.
     line += "угол " + ShortestForm(part.Angle);
+    double angle = NormalAngle(part.Angle);
+    if (part.FromBelow) {
+      angle = *part.FromBelow;
+      line += ", снизу это " + ShortestForm(angle);
+    }
+    if (part.AngleOffset != 0) {
+      angle = NormalAngle(angle + part.AngleOffset);
+      line += ", с AngleOffset " + ShortestForm(part.AngleOffset) + " это " + ShortestForm(angle);
+    }
     if (options.Rotate != 0)
       line += ", с --rotate " + std::to_string(options.Rotate) + " это " +
-              ShortestForm(NormalAngle(NormalAngle(part.Angle) + options.Rotate));
+              ShortestForm(NormalAngle(angle + options.Rotate));
     line += " — машина так не ставит, пропущена; её возьмёт ";
     line += TurnsText(part.Turns);
-    return line;
+    return why;
   }
   line += "нет в таблице деталей, пропущена";
   if (part.NearRowLine != 0)
     line += "; похожа строка " + Shown(options.PartsFile, ShownWhole) + ":" +
             std::to_string(part.NearRowLine) + " (" + part.NearDifference + ")";
-  return line;
+  return why;
 }
 
-std::string RowMatchingNothing(const ImportOptions& options, int line) {
-  return Shown(options.PartsFile, ShownWhole) + ":" + std::to_string(line) +
-         ": строка не подходит ни одной детали платы";
+// A row of the parts table that matches no part, at its line: a note, or a
+// fault as WhyLeftOut's.
+Fault RowMatchingNothing(const ImportOptions& options, int line) {
+  return Fault{"строка не подходит ни одной детали платы", Shown(options.PartsFile, ShownWhole),
+               line};
 }
 
 // The parts that no row takes, summed up by package when they are more than
@@ -106,7 +124,7 @@ std::vector<std::string> NotInTableLines(const ImportOptions& options, const Imp
   for (const LeftOutPart& part : board.LeftOut) {
     if (part.Reason != LeftOutReason::NotInTable) continue;
     if (part.NearRowLine != 0 || plain <= MaxNotInTableLines) {
-      lines.push_back(LeftOutLine(options, part));
+      lines.push_back(WhyLeftOut(options, part).Message());
       continue;
     }
     auto found = std::find_if(packages.begin(), packages.end(),
@@ -130,7 +148,7 @@ std::vector<std::string> NotInTableLines(const ImportOptions& options, const Imp
 // nothing: for a job all of them in the file's order (the parts of the
 // other side counted in the summary only); for a plan the same but for the
 // parts of another turn, which its summary lists.
-void LeftOutNotes(const ImportOptions& options, const ImportedBoard& board, BoardOutcome& outcome) {
+void LeftOutNotes(const ImportOptions& options, const ImportedBoard& board, BoardImport& outcome) {
   std::size_t plain = 0;
   for (const LeftOutPart& part : board.LeftOut)
     plain += part.Reason == LeftOutReason::NotInTable && part.NearRowLine == 0;
@@ -141,17 +159,17 @@ void LeftOutNotes(const ImportOptions& options, const ImportedBoard& board, Boar
     outcome.Notes = outcome.PlanNotes;
     for (const LeftOutPart& part : board.LeftOut)
       if (part.Reason == LeftOutReason::AngleOfAnotherTurn)
-        outcome.Notes.push_back(LeftOutLine(options, part));
+        outcome.Notes.push_back(WhyLeftOut(options, part).Message());
   } else {
     for (const LeftOutPart& part : board.LeftOut) {
       if (part.Reason == LeftOutReason::OtherSide) continue;
-      outcome.Notes.push_back(LeftOutLine(options, part));
+      outcome.Notes.push_back(WhyLeftOut(options, part).Message());
       if (part.Reason == LeftOutReason::NotInTable)
         outcome.PlanNotes.push_back(outcome.Notes.back());
     }
   }
   for (const int line : board.RowsMatchingNothing) {
-    outcome.Notes.push_back(RowMatchingNothing(options, line));
+    outcome.Notes.push_back(RowMatchingNothing(options, line).Message());
     outcome.PlanNotes.push_back(outcome.Notes.back());
   }
 }
@@ -172,8 +190,12 @@ std::string SummaryLine(const MachineData& machine, const ImportOptions& options
   for (const auto& [reason, text] : reasons)
     if (count(reason) > 0)
       left_out += (left_out.empty() ? "" : ", ") + text + " — " + std::to_string(count(reason));
-  return std::string(machine.Name) + ": взято деталей — " + std::to_string(board.Parts.size()) +
-         "; " + (left_out.empty() ? "пропущенных нет" : "пропущено: " + left_out);
+  std::string line = std::string(machine.Name) + ": взято деталей — " +
+                     std::to_string(board.Parts.size()) + "; " +
+                     (left_out.empty() ? "пропущенных нет" : "пропущено: " + left_out);
+  if (options.Panel && !options.SkippedCopies.empty())
+    line += "; " + SkippedCopiesText(options.SkippedCopies);
+  return line;
 }
 
 }  // namespace
@@ -181,75 +203,67 @@ std::string SummaryLine(const MachineData& machine, const ImportOptions& options
 namespace {
 
 // Both files read, or what kept them from being read.
-bool ReadBoth(const ImportOptions& options, std::string& positions, std::string& parts,
-              std::vector<std::string>& errors) {
-  std::string error;
-  std::optional<std::string> text = ReadCappedFile(options.PositionsFile, MaxTableFileBytes, error);
-  if (text)
-    positions = std::move(*text);
-  else
-    errors.push_back(error);
-  text = ReadCappedFile(options.PartsFile, MaxTableFileBytes, error);
-  if (text)
-    parts = std::move(*text);
-  else
-    errors.push_back(error);
-  return errors.empty();
+Expected<std::pair<std::string, std::string>> ReadBoth(const ImportOptions& options) {
+  Expected<std::string> positions = ReadCappedFile(options.PositionsFile, MaxTableFileBytes);
+  Expected<std::string> parts = ReadCappedFile(options.PartsFile, MaxTableFileBytes);
+  if (positions && parts) return std::make_pair(*std::move(positions), *std::move(parts));
+  std::vector<Fault> faults = positions.Faults();
+  faults.insert(faults.end(), parts.Faults().begin(), parts.Faults().end());
+  return faults;
 }
 
 }  // namespace
 
-BoardOutcome ImportBoard(const ImportOptions& options, const MachineData& machine,
-                         const ImportRules& rules, std::size_t most_parts) {
-  BoardOutcome outcome;
-  std::string positions, parts;
-  if (!ReadBoth(options, positions, parts, outcome.Errors)) return outcome;
-  return ImportBoardFromTexts(options, positions, parts, machine, rules, most_parts);
+Expected<BoardImport> ImportBoard(const ImportOptions& options, const MachineData& machine,
+                                  const ImportRules& rules, std::size_t most_parts) {
+  const auto texts = ReadBoth(options);
+  if (!texts) return texts.Faults();
+  return ImportBoardFromTexts(options, texts->first, texts->second, machine, rules, most_parts);
 }
 
-BoardOutcome ImportBoardFromTexts(const ImportOptions& options, std::string_view positions_text,
-                                  std::string_view parts_text, const MachineData& machine,
-                                  const ImportRules& rules, std::size_t most_parts) {
-  BoardOutcome outcome;
-  if (!rules.Orient) {
-    outcome.Errors.push_back(std::string(machine.Name) +
-                             ": задание из файлов этой программе не читается");
-    return outcome;
-  }
-  CheckOpening(options, machine, rules, outcome.Errors);
-  ImportedBoard board = ReadImportedBoard(options, positions_text, parts_text, rules);
+Expected<BoardImport> ImportBoardFromTexts(const ImportOptions& options,
+                                           std::string_view positions_text,
+                                           std::string_view parts_text, const MachineData& machine,
+                                           const ImportRules& rules, std::size_t most_parts) {
+  if (!rules.Orient)
+    return Failure(std::string(machine.Name) + ": задание из файлов этой программе не читается");
+  std::vector<Fault> faults;
+  CheckOpening(options, machine, rules, faults);
+  const std::size_t before = faults.size();
+  ImportedBoard board = ReadImportedBoard(options, positions_text, parts_text, rules, faults);
   // A fault in either file leaves parts out, so the count tells nothing.
-  const bool counted = board.Errors.empty();
-  outcome.Errors.insert(outcome.Errors.end(), board.Errors.begin(), board.Errors.end());
+  const bool counted = faults.size() == before;
 
-  FaultList faults(options.PositionsFile);
+  FaultList board_faults(options.PositionsFile);
   if (counted && board.Parts.empty()) {
     // The parts of another turn, the parts that a row nearly matches and
     // the rows that match nothing tell why there is none.
     for (const LeftOutPart& part : board.LeftOut)
       if (part.Reason == LeftOutReason::AngleOfAnotherTurn ||
           (part.Reason == LeftOutReason::NotInTable && part.NearRowLine != 0))
-        outcome.Errors.push_back(LeftOutLine(options, part));
+        faults.push_back(WhyLeftOut(options, part));
     for (const int line : board.RowsMatchingNothing)
-      outcome.Errors.push_back(RowMatchingNothing(options, line));
-    faults.Add(0, "ни одной детали для этой машины на стороне " + SideName(options.Side) +
-                      (options.Rotate != 0 ? " с --rotate " + std::to_string(options.Rotate) : ""));
+      faults.push_back(RowMatchingNothing(options, line));
+    board_faults.Add(
+        0, "ни одной детали для этой машины на стороне " + SideName(options.Side) +
+               (options.Rotate != 0 ? " с --rotate " + std::to_string(options.Rotate) : ""));
   }
   if (most_parts > 0 && board.Parts.size() > most_parts) {
     const ImportedPart& first_too_many = board.Parts[most_parts];
-    faults.Add(first_too_many.Line,
-               Shown(first_too_many.Designator) + ": деталь " + std::to_string(most_parts + 1) +
-                   " для этой машины: в задании их не больше " + std::to_string(most_parts) +
-                   "; всю плату делит на задания --plan КАТАЛОГ");
+    board_faults.Add(first_too_many.Line, Shown(first_too_many.Designator) + ": деталь " +
+                                              std::to_string(most_parts + 1) +
+                                              " для этой машины: в задании их не больше " +
+                                              std::to_string(most_parts) +
+                                              "; всю плату делит на задания --plan КАТАЛОГ");
   }
-  const std::vector<std::string> board_faults = faults.Take();
-  outcome.Errors.insert(outcome.Errors.end(), board_faults.begin(), board_faults.end());
+  board_faults.TakeInto(faults);
 
+  BoardImport outcome;
   Element& base = outcome.BaseHole;
-  base.X = rules.WholeMillimetres ? std::round(options.BaseHoleX) : options.BaseHoleX;
-  base.Y = rules.WholeMillimetres ? std::round(options.BaseHoleY) : options.BaseHoleY;
-  CheckBaseHole(base, options, rules, board.Parts, outcome.Errors);
-  if (!outcome.Errors.empty()) return outcome;
+  base.X = SettledPlace(options.BaseHoleX, rules);
+  base.Y = SettledPlace(options.BaseHoleY, rules);
+  CheckBaseHole(base, options, rules, board.Parts, faults);
+  if (!faults.empty()) return faults;
 
   LeftOutNotes(options, board, outcome);
   outcome.Notes.push_back(SummaryLine(machine, options, board));
@@ -258,7 +272,7 @@ BoardOutcome ImportBoardFromTexts(const ImportOptions& options, std::string_view
   return outcome;
 }
 
-PlacementJob JobOfParts(const BoardOutcome& board, const ImportOptions& options,
+PlacementJob JobOfParts(const BoardImport& board, const ImportOptions& options,
                         const MachineData& machine, const std::vector<int>& parts) {
   PlacementJob job;
   job.BaseHole() = board.BaseHole;
@@ -269,34 +283,29 @@ PlacementJob JobOfParts(const BoardOutcome& board, const ImportOptions& options,
   const std::size_t count = std::min(parts.size(), static_cast<std::size_t>(MaxElements));
   job.ElementCount = static_cast<std::int16_t>(count);
   for (std::size_t i = 0; i < count; ++i) {
-    const ImportedPart& part = board.Board->Parts.at(static_cast<std::size_t>(parts[i]));
+    const ImportedPart& part = board.Board.Parts.at(static_cast<std::size_t>(parts[i]));
     job.Elements[i + 1] = part.Element;
     job.Designators[i + 1] = part.Designator;
   }
   return job;
 }
 
-ImportOutcome ImportJob(const ImportOptions& options, const MachineData& machine,
-                        const ImportRules& rules) {
-  ImportOutcome outcome;
-  std::string positions, parts;
-  if (!ReadBoth(options, positions, parts, outcome.Errors)) return outcome;
-  return ImportJobFromTexts(options, positions, parts, machine, rules);
+Expected<JobImport> ImportJob(const ImportOptions& options, const MachineData& machine,
+                              const ImportRules& rules) {
+  const auto texts = ReadBoth(options);
+  if (!texts) return texts.Faults();
+  return ImportJobFromTexts(options, texts->first, texts->second, machine, rules);
 }
 
-ImportOutcome ImportJobFromTexts(const ImportOptions& options, std::string_view positions_text,
-                                 std::string_view parts_text, const MachineData& machine,
-                                 const ImportRules& rules) {
-  BoardOutcome board =
+Expected<JobImport> ImportJobFromTexts(const ImportOptions& options,
+                                       std::string_view positions_text, std::string_view parts_text,
+                                       const MachineData& machine, const ImportRules& rules) {
+  Expected<BoardImport> board =
       ImportBoardFromTexts(options, positions_text, parts_text, machine, rules, MaxElements);
-  ImportOutcome outcome;
-  outcome.Errors = std::move(board.Errors);
-  if (!board.Board) return outcome;
-  std::vector<int> all(board.Board->Parts.size());
+  if (!board) return board.Faults();
+  std::vector<int> all(board->Board.Parts.size());
   for (std::size_t i = 0; i < all.size(); ++i) all[i] = static_cast<int>(i);
-  outcome.Job = JobOfParts(board, options, machine, all);
-  outcome.Notes = std::move(board.Notes);
-  return outcome;
+  return JobImport{JobOfParts(*board, options, machine, all), std::move(board->Notes)};
 }
 
 }  // namespace pcb

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <optional>
 #include <set>
 
@@ -14,6 +15,7 @@
 #include "text/numbers.hpp"
 #include "text/shown_text.hpp"
 #include "text/table_numbers.hpp"
+#include "text/text_file.hpp"
 #include "text/utf8.hpp"
 
 namespace pcb {
@@ -36,7 +38,7 @@ std::string Loose(std::string_view text) {
 }
 
 struct Header {
-  std::optional<std::size_t> Ref, Package, Value, PlaceX, PlaceY;
+  std::optional<std::size_t> Ref, Package, Value, PlaceX, PlaceY, AngleOffset;
   std::vector<std::optional<std::size_t>> Attributes;  // by rule
   std::size_t Count = 0;
 };
@@ -55,6 +57,7 @@ std::optional<Header> ReadHeader(const std::vector<std::string>& names, const Im
     if (name == "val" || name == "value") slot = &header.Value;
     if (name == "placex") slot = &header.PlaceX;
     if (name == "placey") slot = &header.PlaceY;
+    if (name == "angleoffset") slot = &header.AngleOffset;
     for (std::size_t a = 0; a < rules.Attributes.size(); ++a)
       if (name == AsciiLower(rules.Attributes[a].Name)) slot = &header.Attributes[a];
     if (!slot) {
@@ -93,10 +96,9 @@ std::optional<std::pair<std::string_view, std::size_t>> Numbered(std::string_vie
   return std::make_pair(ref.substr(0, digits), n);
 }
 
-// The designators of a Ref cell: "U1, U3 U7", and ranges "R1-R4" (or
-// "R1-4"); false, with `error` set, for a range too long to be one.
-bool ReadDesignators(std::string_view cell, std::vector<std::string>& designators,
-                     std::string& error) {
+// The designators of a Ref cell, sorted and each once: "U1, U3 U7", and
+// ranges "R1-R4" (or "R1-4"); a range too long to be one is refused.
+Expected<std::vector<std::string>> ReadDesignators(std::string_view cell) {
   std::set<std::string> refs;
   std::size_t at = 0;
   while (at < cell.size()) {
@@ -113,15 +115,13 @@ bool ReadDesignators(std::string_view cell, std::vector<std::string>& designator
       refs.emplace(token);
       continue;
     }
-    if (last->second - first->second >= MaxRangeLength) {
-      error = "ряд обозначений «" + Shown(token) + "» длиннее " + std::to_string(MaxRangeLength);
-      return false;
-    }
+    if (last->second - first->second >= MaxRangeLength)
+      return Failure("ряд обозначений «" + Shown(token) + "» длиннее " +
+                     std::to_string(MaxRangeLength));
     for (std::size_t n = first->second; n <= last->second; ++n)
       refs.insert(std::string(first->first) + std::to_string(n));
   }
-  designators.assign(refs.begin(), refs.end());
-  return true;
+  return std::vector<std::string>(refs.begin(), refs.end());
 }
 
 // The attributes of one row; false, with the faults listed, when a value is
@@ -182,16 +182,36 @@ bool ReadPlace(const std::vector<std::string>& fields, std::optional<std::size_t
   return false;
 }
 
+// AngleOffset: empty is 0; a multiple of 90 degrees, taken into [0, 360).
+bool ReadAngleOffset(const std::vector<std::string>& fields, std::optional<std::size_t> column,
+                     bool decimal_comma, int line, FaultList& faults, double& offset) {
+  if (!column || fields[*column].empty()) return true;
+  const std::string& cell = fields[*column];
+  const std::optional<double> value = ReadNumber(cell, decimal_comma);
+  if (!value) {
+    faults.Add(line, "столбец AngleOffset: «" + Shown(cell) + "» — не число");
+    return false;
+  }
+  const double turn = std::fmod(*value, 360.0);
+  if (std::fmod(turn, 90.0) != 0) {
+    faults.Add(line, "столбец AngleOffset: " + ShortestForm(*value) +
+                         " не годится (допустимо кратное 90: 0, 90, 180, 270)");
+    return false;
+  }
+  offset = turn < 0 ? turn + 360 : turn + 0.0;
+  return true;
+}
+
 class TableReader {
  public:
   TableReader(std::string_view file_name, const ImportRules& rules)
       : faults_(std::string(file_name)), rules_(rules) {}
 
-  PartsTable Read(std::string_view bytes) {
-    const std::optional<std::string> text = ReadableText(bytes, faults_);
+  PartsTable Read(std::string_view bytes, std::vector<Fault>& faults) {
+    const Expected<std::string> text = DecodeText(bytes);
     if (!text) {
-      table_.Errors = faults_.Take();
-      return std::move(table_);
+      faults_.Add(text.Faults().front());
+      return Done(faults);
     }
     TextLines lines(*text);
     std::string_view line;
@@ -209,25 +229,30 @@ class TableReader {
         const char likely = LikelySeparator(line);
         separator_ = likely == '\0' ? ',' : likely;
       }
-      const CsvLine csv = SplitCsvLine(line, separator_);
+      const auto fields = SplitCsvLine(line, separator_);
       const bool is_header = !header_read_;
       header_read_ = true;
-      if (!csv.Error.empty())
-        faults_.Add(number, csv.Error);
+      if (!fields)
+        faults_.Add(number, fields.Faults().front().What);
       else if (is_header)
-        header_ = ReadHeader(csv.Fields, rules_, number, faults_);
+        header_ = ReadHeader(*fields, rules_, number, faults_);
       else if (header_)
-        RowLine(csv.Fields, number);
+        RowLine(*fields, number);
     }
     if (!any_line)
       faults_.Add(0, "файл пуст");
     else if (header_ && table_.Rows.empty() && faults_.Empty())
       faults_.Add(0, "в таблице нет ни одной детали");
-    table_.Errors = faults_.Take();
-    return std::move(table_);
+    return Done(faults);
   }
 
  private:
+  // What was read; the file's faults added to `faults`.
+  PartsTable Done(std::vector<Fault>& faults) {
+    faults_.TakeInto(faults);
+    return std::move(table_);
+  }
+
   void RowLine(const std::vector<std::string>& fields, int number) {
     if (fields.size() != header_->Count) {
       faults_.Add(number, "полей в строке " + std::to_string(fields.size()) + ", а столбцов " +
@@ -245,9 +270,11 @@ class TableReader {
     row.Line = number;
     bool good = true;
     if (header_->Ref) {
-      std::string error;
-      if (!ReadDesignators(fields[*header_->Ref], row.Designators, error)) {
-        faults_.Add(number, "столбец Ref: " + error);
+      Expected<std::vector<std::string>> designators = ReadDesignators(fields[*header_->Ref]);
+      if (designators) {
+        row.Designators = *std::move(designators);
+      } else {
+        faults_.Add(number, "столбец Ref: " + designators.Faults().front().What);
         good = false;
       }
     }
@@ -261,6 +288,8 @@ class TableReader {
         ReadPlace(fields, header_->PlaceX, "PlaceX", decimal_comma, number, faults_, row.PlaceX);
     good &=
         ReadPlace(fields, header_->PlaceY, "PlaceY", decimal_comma, number, faults_, row.PlaceY);
+    good &= ReadAngleOffset(fields, header_->AngleOffset, decimal_comma, number, faults_,
+                            row.AngleOffset);
     good &=
         ReadAttributes(fields, *header_, rules_, decimal_comma, number, faults_, row.Attributes);
     if (!good) return;
@@ -343,8 +372,8 @@ const PartsRow* PartsTable::NearlyMatching(const PartKey& part) const {
 }
 
 PartsTable ParsePartsTable(std::string_view file_name, std::string_view text,
-                           const ImportRules& rules) {
-  return TableReader(file_name, rules).Read(text);
+                           const ImportRules& rules, std::vector<Fault>& faults) {
+  return TableReader(file_name, rules).Read(text, faults);
 }
 
 }  // namespace pcb

@@ -12,6 +12,7 @@
 
 #include "import/import_rules.hpp"
 #include "model/job.hpp"
+#include "text/expected.hpp"
 
 namespace pcb {
 
@@ -25,6 +26,11 @@ struct PartsRow {
   // in the part's own frame at 0 degrees (X right, Y up).
   double PlaceX = 0;
   double PlaceY = 0;
+  // The angle (degrees counter-clockwise, a multiple of 90 in [0, 360)) by
+  // which the footprint's own zero differs from the machines' zero (a DIP
+  // standing with pin 1 top left, an axial part along X): added to the
+  // part's angle as the machine sees it before the machine's rule.
+  double AngleOffset = 0;
   int Line = 0;
 };
 
@@ -37,7 +43,6 @@ struct PartKey {
 
 struct PartsTable {
   std::vector<PartsRow> Rows;
-  std::vector<std::string> Errors;  // "FILE:LINE: what", UTF-8
   // Whether any row matches by package or by value.
   bool UsesPackage = false;
   bool UsesValue = false;
@@ -60,14 +65,18 @@ struct PartsTable {
 // A CSV table with a header line, its fields separated by commas, semicolons
 // (a decimal comma then read as a point) or tabs.  Its columns: Ref
 // (Reference, Designator), Package (Footprint) and/or Val (Value), the
-// match fields; PlaceX and PlaceY, optional; and one column for each of the
+// match fields; PlaceX, PlaceY and AngleOffset (a multiple of 90 degrees),
+// optional; and one column for each of the
 // rules' attributes, named as they are; no other column.  A Ref cell holds
 // one or more designators separated by commas and/or blanks, and ranges
 // "R1-R4" as a bill of materials writes them.  Every value must be accepted
 // by its attribute's rule; a cell of an attribute that is not asked for the
 // part must be empty.  No row may leave every match field empty, and no two
-// rows may match by the same fields.
+// rows may match by the same fields.  What could be read, every fault of
+// the file added to `faults` ("FILE:LINE: what", UTF-8, at most MaxFaults
+// and one that counts the rest), `file_name` naming it; a row with a fault
+// is not in Rows.
 PartsTable ParsePartsTable(std::string_view file_name, std::string_view text,
-                           const ImportRules& rules);
+                           const ImportRules& rules, std::vector<Fault>& faults);
 
 }  // namespace pcb

@@ -12,6 +12,7 @@
 #include "text/file_faults.hpp"
 #include "text/shown_text.hpp"
 #include "text/table_numbers.hpp"
+#include "text/text_file.hpp"
 
 namespace pcb {
 
@@ -226,11 +227,11 @@ class Reader {
  public:
   explicit Reader(std::string_view file_name) : faults_(std::string(file_name)) {}
 
-  PositionFile Read(std::string_view bytes) {
-    const std::optional<std::string> text = ReadableText(bytes, faults_);
+  PositionFile Read(std::string_view bytes, std::vector<Fault>& faults) {
+    const Expected<std::string> text = DecodeText(bytes);
     if (!text) {
-      result_.Errors = faults_.Take();
-      return std::move(result_);
+      faults_.Add(text.Faults().front());
+      return Done(faults);
     }
     TextLines lines(*text);
     std::string_view line;
@@ -257,11 +258,16 @@ class Reader {
       result_.HasValue = columns_->Index[Val].has_value();
       result_.HasPackage = columns_->Index[Package].has_value();
     }
-    result_.Errors = faults_.Take();
-    return std::move(result_);
+    return Done(faults);
   }
 
  private:
+  // What was read; the file's faults added to `faults`.
+  PositionFile Done(std::vector<Fault>& faults) {
+    faults_.TakeInto(faults);
+    return std::move(result_);
+  }
+
   // -- The fixed-column form.
 
   void FixedColumnLine(std::string_view line, int number) {
@@ -282,13 +288,12 @@ class Reader {
       return;
     }
     if (!RowsReadable()) return;
-    bool too_many = false;
-    const auto fields = SplitBlanks(line, too_many);
-    if (too_many) {
-      faults_.Add(number, "больше " + std::to_string(MaxLineFields) + " полей");
+    const auto fields = SplitBlanks(line);
+    if (!fields) {
+      faults_.Add(number, fields.Faults().front().What);
       return;
     }
-    AddRow(fields, number);
+    AddRow(*fields, number);
   }
 
   // Rows need the unit and the column line before them; a file without them
@@ -313,13 +318,12 @@ class Reader {
       return;
     }
     columns_seen_ = true;
-    bool too_many = false;
-    const auto names = SplitBlanks(names_text, too_many);
-    if (too_many) {
-      faults_.Add(number, "больше " + std::to_string(MaxLineFields) + " полей");
+    const auto names = SplitBlanks(names_text);
+    if (!names) {
+      faults_.Add(number, names.Faults().front().What);
       return;
     }
-    columns_ = MapColumns(names);
+    columns_ = MapColumns(*names);
     for (const std::string& repeated : columns_->Repeated) faults_.Add(number, repeated);
     if (!columns_->Recognised()) faults_.Add(number, MissingText(*columns_));
   }
@@ -373,15 +377,15 @@ class Reader {
       return;
     }
     if (!columns_->Repeated.empty()) return;  // the column line is wrong and said so
-    CsvLine csv = SplitCsvLine(line, separator_);
-    if (!csv.Error.empty()) {
-      faults_.Add(number, csv.Error);
+    const auto fields = SplitCsvLine(line, separator_);
+    if (!fields) {
+      faults_.Add(number, fields.Faults().front().What);
       return;
     }
     bool blank = true;
-    for (const std::string& field : csv.Fields) blank = blank && TrimBlanks(field).empty();
+    for (const std::string& field : *fields) blank = blank && TrimBlanks(field).empty();
     if (blank) return;  // a spreadsheet's empty row
-    AddRow(csv.Fields, number);
+    AddRow(*fields, number);
   }
 
   // The column line is the first line whose names, split at one of the
@@ -389,9 +393,9 @@ class Reader {
   // skipped, the one that came closest kept for the message.
   void FindHeader(std::string_view line, int number) {
     for (const char separator : {Separators[0], Separators[1], Separators[2], BlankRuns}) {
-      const CsvLine csv = SplitCsvLine(line, separator);
-      if (!csv.Error.empty()) continue;
-      Columns columns = MapColumns(csv.Fields);
+      const auto fields = SplitCsvLine(line, separator);
+      if (!fields) continue;
+      Columns columns = MapColumns(*fields);
       if (columns.Recognised()) {
         for (const std::string& repeated : columns.Repeated) faults_.Add(number, repeated);
         columns_ = std::move(columns);
@@ -465,8 +469,9 @@ class Reader {
 
 }  // namespace
 
-PositionFile ParsePositions(std::string_view file_name, std::string_view text) {
-  return Reader(file_name).Read(text);
+PositionFile ParsePositions(std::string_view file_name, std::string_view text,
+                            std::vector<Fault>& faults) {
+  return Reader(file_name).Read(text, faults);
 }
 
 }  // namespace pcb

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/run_options.hpp"
+#include "text/expected.hpp"
 
 namespace pcb {
 
@@ -34,13 +35,13 @@ struct PositionFile {
   bool HeaderFound = false;
   bool HasValue = false;
   bool HasPackage = false;
-  // One message per fault, "FILE:LINE: what (column or designator)", UTF-8.
-  // Rows with a fault are not in Rows.
-  std::vector<std::string> Errors;
 };
 
-// Reads the text of a position file; `file_name` names it in the messages.
-// The text may be UTF-8, with or without a byte order mark, or UTF-16.
+// Reads the text of a position file: what it could read, every fault of
+// the file added to `faults` ("FILE:LINE: what (column or designator)",
+// UTF-8, at most MaxFaults and one that counts the rest), `file_name`
+// naming it.  Rows with a fault are not in Rows.  The text may be UTF-8,
+// with or without a byte order mark, or UTF-16.
 //
 // The fixed-column form starts with "#" lines: "## Unit = mm, Angle = deg."
 // (or "inches", converted to millimetres), the column line
@@ -59,6 +60,7 @@ struct PositionFile {
 // column name carries a unit in brackets ("Center-X(mil)", "X (in)") or the
 // value does ("12.7mm", "500 mil", "0.5in").  Numbers are written as the
 // dialogue reads them: 12.7, -3.5, .5, 1e-3.
-PositionFile ParsePositions(std::string_view file_name, std::string_view text);
+PositionFile ParsePositions(std::string_view file_name, std::string_view text,
+                            std::vector<Fault>& faults);
 
 }  // namespace pcb

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "io/system_fault.hpp"
 #include "text/console_limits.hpp"
 #include "text/cp866.hpp"
 
@@ -30,6 +31,16 @@ void Console::Write(std::string_view cp866) {
     }
   }
   PutBytes(cp866.substr(start));
+}
+
+void Console::WriteUnbroken(std::string_view cp866) {
+  PutBytes(cp866);
+  const std::size_t end = cp866.rfind('\n');
+  const std::string_view last = end == std::string_view::npos ? cp866 : cp866.substr(end + 1);
+  if (end != std::string_view::npos) row_.clear();
+  row_ += last;
+  // Where a terminal has wrapped the row, the cursor is on its last piece.
+  row_.erase(0, row_.size() - row_.size() % static_cast<std::size_t>(ConsoleColumns));
 }
 
 void Console::EndLine() { Write("\n"); }
@@ -97,6 +108,11 @@ void TerminalConsole::Flush() {
     done += static_cast<std::size_t>(n);
   }
   out_buffer_.clear();
+}
+
+Expected<void> TerminalConsole::Delivered() const {
+  if (output_error_ != 0) return SystemFault(output_error_);
+  return {};
 }
 
 bool TerminalConsole::FillBuffer() {

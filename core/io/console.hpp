@@ -10,6 +10,7 @@
 
 #include "text/console_limits.hpp"
 #include "text/cp866.hpp"
+#include "text/expected.hpp"
 
 namespace pcb {
 
@@ -21,6 +22,10 @@ class Console {
   // 80th character of a row a line end is written as the console's cursor
   // would move, so the output looks the same on any terminal and in a file.
   void Write(std::string_view cp866);
+  // Writes code page 866 text whose lines the console does not break at its
+  // 80th column: commands and file names for the operator to copy, which a
+  // terminal wraps without a line end of its own.  "\n" ends a line.
+  void WriteUnbroken(std::string_view cp866);
   void EndLine();
   void WriteLine(std::string_view cp866) {
     Write(cp866);
@@ -39,9 +44,9 @@ class Console {
   const std::string& Row() const { return row_; }
 
   virtual void Flush() {}
-  // The reason (an errno value) why output could not be written, 0 while
-  // everything written has arrived.
-  virtual int OutputError() const { return 0; }
+  // Whether everything written so far has arrived, or the system's reason
+  // why output could not be written.
+  virtual Expected<void> Delivered() const { return {}; }
   // Waits at most timeout_ms for input to become readable; true when a read
   // would not block (a line is there, or the input has ended).
   virtual bool WaitForInput(int timeout_ms) = 0;
@@ -91,7 +96,7 @@ class TerminalConsole final : public Console {
   explicit TerminalConsole(LineEditor* editor = nullptr);
   ~TerminalConsole() override;
   void Flush() override;
-  int OutputError() const override { return output_error_; }
+  Expected<void> Delivered() const override;
   bool WaitForInput(int timeout_ms) override;
 
  protected:

@@ -88,15 +88,11 @@ void Surface::Text(int x, int y, std::string_view cp866, std::uint8_t colour) {
   }
 }
 
-int MemoryScreen::Open() {
-  if (open_result_ != 0) return open_result_;
+Expected<void> MemoryScreen::Open() {
+  if (open_failure_ != 0) return Failure("screen failure " + std::to_string(open_failure_));
   ResetSurface();
   opened_ = true;
-  return 0;
-}
-
-std::string MemoryScreen::DescribeFailure(int code) const {
-  return "screen failure " + std::to_string(code);
+  return {};
 }
 
 void MemoryScreen::WaitForEnter(Console& console) { console.ReadLine(); }

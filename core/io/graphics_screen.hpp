@@ -9,6 +9,7 @@
 
 #include "font/font_glyphs.hpp"
 #include "io/console.hpp"
+#include "text/expected.hpp"
 
 namespace pcb {
 
@@ -44,10 +45,10 @@ class GraphicsScreen {
  public:
   virtual ~GraphicsScreen() = default;
 
-  // Opens the screen with every pixel in colour 0; 0 on success, otherwise a
-  // failure code that DescribeFailure explains.
-  virtual int Open() = 0;
-  virtual std::string DescribeFailure(int code) const = 0;  // code page 866
+  // Opens the screen with every pixel in colour 0, or says why it cannot
+  // (UTF-8, short enough to stand behind "Graphics error:" in one console
+  // row).
+  virtual Expected<void> Open() = 0;
   // Waits until the operator presses Enter; end of input counts as Enter.
   virtual void WaitForEnter(Console& console) = 0;
   virtual void Close() = 0;
@@ -83,19 +84,19 @@ class GraphicsScreen {
   Surface surface_;
 };
 
-// A screen in memory: opens unless told to fail, waits on the console.
+// A screen in memory: opens unless told to fail (`open_failure` not 0:
+// "screen failure N"), waits on the console.
 class MemoryScreen final : public GraphicsScreen {
  public:
-  explicit MemoryScreen(int open_result = 0) : open_result_(open_result) {}
-  int Open() override;
-  std::string DescribeFailure(int code) const override;
+  explicit MemoryScreen(int open_failure = 0) : open_failure_(open_failure) {}
+  Expected<void> Open() override;
   void WaitForEnter(Console& console) override;
   void Close() override { closed_ = true; }
   bool WasOpened() const { return opened_; }
   bool WasClosed() const { return closed_; }
 
  private:
-  int open_result_;
+  int open_failure_;
   bool opened_ = false;
   bool closed_ = false;
 };

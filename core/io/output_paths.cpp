@@ -4,10 +4,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 
-#include "io/file_replace.hpp"
+#include "io/path_walk.hpp"
 #include "text/shown_text.hpp"
 
 namespace pcb {
@@ -56,15 +57,15 @@ std::optional<FileIdentity> Identify(const std::string& path, bool output) {
   return identity;
 }
 
-std::string Fault(const NamedPath& first, const NamedPath& second) {
-  return "«" + Shown(first.Path, ShownWhole) + "» (" + first.What + ") и «" +
-         Shown(second.Path, ShownWhole) + "» (" + second.What + ") — один и тот же файл";
+Fault SameFileFault(const NamedPath& first, const NamedPath& second) {
+  return Failure("«" + Shown(first.Path, ShownWhole) + "» (" + first.What + ") и «" +
+                 Shown(second.Path, ShownWhole) + "» (" + second.What + ") — один и тот же файл");
 }
 
 }  // namespace
 
-std::string SameFileFault(const std::vector<NamedPath>& outputs,
-                          const std::vector<NamedPath>& inputs) {
+Expected<void> CheckFilesApart(const std::vector<NamedPath>& outputs,
+                               const std::vector<NamedPath>& inputs) {
   std::vector<std::pair<const NamedPath*, FileIdentity>> seen;
   for (const NamedPath& input : inputs)
     if (auto identity = Identify(input.Path, false)) seen.emplace_back(&input, *identity);
@@ -74,8 +75,26 @@ std::string SameFileFault(const std::vector<NamedPath>& outputs,
     if (!identity) continue;
     for (std::size_t i = 0; i < seen.size(); ++i)
       if (SameFile(seen[i].second, *identity))
-        return i < input_count ? Fault(output, *seen[i].first) : Fault(*seen[i].first, output);
+        return i < input_count ? SameFileFault(output, *seen[i].first)
+                               : SameFileFault(*seen[i].first, output);
     seen.emplace_back(&output, *identity);
+  }
+  return {};
+}
+
+Expected<void> CheckInputsOutside(const std::vector<NamedPath>& inputs,
+                                  const NamedPath& directory) {
+  std::error_code error;
+  const std::filesystem::path place = std::filesystem::canonical(directory.Path, error);
+  if (error) return {};
+  for (const NamedPath& input : inputs) {
+    const std::filesystem::path file = std::filesystem::canonical(input.Path, error);
+    if (error) continue;
+    const auto [in, rest] = std::mismatch(place.begin(), place.end(), file.begin(), file.end());
+    if (in == place.end() && rest != file.end())
+      return Failure("«" + Shown(input.Path, ShownWhole) + "» (" + input.What +
+                     ") лежит в каталоге «" + Shown(directory.Path, ShownWhole) + "» (" +
+                     directory.What + "), который план заменяет целиком");
   }
   return {};
 }

@@ -1,6 +1,7 @@
+// The report's bytes, the fixed BMP header and the screen's pixels a bit
+// each, and the report file written as one.
 #include "io/report_bitmap.hpp"
 
-#include "io/console.hpp"
 #include "io/file_replace.hpp"
 #include "io/graphics_screen.hpp"
 
@@ -36,24 +37,9 @@ ReportBytes EncodeReportBitmap(const GraphicsScreen& screen) {
   return bytes;
 }
 
-std::string WriteReportFile(const std::string& file_name, const ReportBytes& bytes) {
+Expected<void> WriteReportFile(const std::string& file_name, const ReportBytes& bytes) {
   return ReplaceFile(file_name,
                      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-}
-
-int SaveReportBitmap(GraphicsScreen& screen, Console& console, const std::string& file_name,
-                     std::string_view message, std::ostream* failures) {
-  const std::string failure = WriteReportFile(file_name, EncodeReportBitmap(screen));
-  if (!failure.empty()) {
-    screen.Close();
-    NameWriteFailure(console, failures, "report", file_name, failure);
-    console.Flush();
-    return 1;
-  }
-  screen.Text(40, 40, message);
-  screen.WaitForEnter(console);
-  screen.Close();
-  return 0;
 }
 
 }  // namespace pcb

@@ -3,15 +3,13 @@
 
 #include <array>
 #include <cstdint>
-#include <ostream>
 #include <string>
 #include <string_view>
 
-#include "io/console.hpp"
 #include "io/graphics_screen.hpp"
-#include "io/program_starter.hpp"
 #include "model/job.hpp"
 #include "text/cp866.hpp"
+#include "text/expected.hpp"
 
 namespace pcb {
 
@@ -25,14 +23,7 @@ using ReportBytes = std::array<std::uint8_t, ReportSize>;
 ReportBytes EncodeReportBitmap(const GraphicsScreen& screen);
 
 // Writes the bytes to the file, replacing an old one only once the new one is
-// complete.  Returns an empty text on success, otherwise the reason.
-std::string WriteReportFile(const std::string& file_name, const ReportBytes& bytes);
-
-// Saves the screen as the report, draws the completion message, waits for
-// Enter and closes the screen.  Returns the exit status of the run.  A
-// report that cannot be written is named on the console, and on `failures`
-// too unless it is null.
-int SaveReportBitmap(GraphicsScreen& screen, Console& console, const std::string& file_name,
-                     std::string_view message, std::ostream* failures = nullptr);
+// complete (ReplaceFile); the system's reason when it cannot.
+Expected<void> WriteReportFile(const std::string& file_name, const ReportBytes& bytes);
 
 }  // namespace pcb

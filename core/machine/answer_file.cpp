@@ -67,28 +67,33 @@ AnswerFile::AnswerFile(std::string file_name, std::string text)
 
 bool AnswerFile::Next(std::string_view& line) {
   if (!lines_.Next(line)) return false;
-  if (!IsUtf8(line)) Fault(lines_.Number(), "строка не в кодировке UTF-8");
+  if (!IsUtf8(line)) Refuse(lines_.Number(), "строка не в кодировке UTF-8");
   return true;
 }
 
-void AnswerFile::Fault(int line, const std::string& what) const {
-  throw AnswerFileFault(Shown(file_, ShownWhole) + (line > 0 ? ":" + std::to_string(line) : "") +
-                        ": " + what);
+void AnswerFile::Refuse(int line, const std::string& what) {
+  fault_ = Fault{what, Shown(file_, ShownWhole), line};
+  throw InputEnded();
+}
+
+Expected<void> AnswerFile::Taken() const {
+  if (!fault_) return {};
+  return *fault_;
 }
 
 std::string AnswerFile::Line(std::string_view label) {
   std::string_view line;
   if (!Next(line))
-    Fault(0, "файл закончился раньше задания: нет ответа на вопрос " + Question(label));
+    Refuse(0, "файл закончился раньше задания: нет ответа на вопрос " + Question(label));
   if (TrimBlanks(line).empty()) return {};
   const std::size_t mark = line.find('#');
   if (mark == std::string_view::npos)
-    Fault(lines_.Number(),
-          "у ответа нет пометки вопроса (ожидается «# " + std::string(label) + "»)");
+    Refuse(lines_.Number(),
+           "у ответа нет пометки вопроса (ожидается «# " + std::string(label) + "»)");
   const std::string_view comment = TrimBlanks(line.substr(mark + 1));
   if (!NamesQuestion(comment, label))
-    Fault(lines_.Number(),
-          "ответ помечен " + Quoted(comment) + ", а спрашивается " + Question(label));
+    Refuse(lines_.Number(),
+           "ответ помечен " + Quoted(comment) + ", а спрашивается " + Question(label));
   // An element's label ends in its number: "микросхема 1".
   if (const std::string designator = DesignatorNamed(comment, label); !designator.empty()) {
     const std::string_view subject = label.substr(0, label.find(": "));
@@ -98,13 +103,13 @@ std::string AnswerFile::Line(std::string_view label) {
       designators_[*element] = designator;
   }
   const std::string_view answer = TrimBlanks(line.substr(0, mark));
-  if (answer.empty()) Fault(lines_.Number(), "нет ответа на вопрос " + Question(label));
+  if (answer.empty()) Refuse(lines_.Number(), "нет ответа на вопрос " + Question(label));
   return AsTyped(answer);
 }
 
 std::string AnswerFile::TextLine() {
   std::string_view line;
-  if (!Next(line)) Fault(0, "файл закончился раньше задания: нет имени программы");
+  if (!Next(line)) Refuse(0, "файл закончился раньше задания: нет имени программы");
   // A text of the file goes into the control program and onto the
   // console: its control characters as "?".
   return AsTyped(Shown(line, ShownWhole));
@@ -113,15 +118,15 @@ std::string AnswerFile::TextLine() {
 void AnswerFile::NotTaken(std::string_view label, std::string_view text, bool trailing) {
   const std::string shown = Quoted(Cp866ToUtf8(text));
   if (trailing)
-    Fault(lines_.Number(), "после ответа на вопрос " + Question(label) + " лишнее: " + shown);
-  Fault(lines_.Number(), shown + " не годится в ответ на вопрос " + Question(label));
+    Refuse(lines_.Number(), "после ответа на вопрос " + Question(label) + " лишнее: " + shown);
+  Refuse(lines_.Number(), shown + " не годится в ответ на вопрос " + Question(label));
 }
 
 void AnswerFile::End() {
   std::string_view line;
   while (Next(line))
     if (!TrimBlanks(line).empty())
-      Fault(lines_.Number(), "лишняя строка после конца задания: " + Quoted(line));
+      Refuse(lines_.Number(), "лишняя строка после конца задания: " + Quoted(line));
 }
 
 std::string AnswerFile::Designator(int element) const {
@@ -129,18 +134,18 @@ std::string AnswerFile::Designator(int element) const {
   return found == designators_.end() ? std::string() : found->second;
 }
 
-std::string CheckAnswerFile(Machine& machine, const std::string& file_name,
-                            const std::string& text) {
+Expected<void> CheckAnswerFile(Machine& machine, const std::string& file_name,
+                               const std::string& text) {
   AnswerFile answers(file_name, text);
   SilentConsole console;
   ConsoleDialog dialog(console, &answers);
   PlacementJob job;
   try {
     AskFinalJob(machine, dialog, job);
-  } catch (const AnswerFileFault& fault) {
-    return fault.what();
+  } catch (const InputEnded&) {
+    // Only a fault of the file ends its answers.
   }
-  return {};
+  return answers.Taken();
 }
 
 }  // namespace pcb

@@ -4,12 +4,13 @@
 
 #include <cstddef>
 #include <map>
-#include <stdexcept>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "machine/dialogue.hpp"
 #include "text/csv.hpp"
+#include "text/expected.hpp"
 #include "text/shown_text.hpp"
 
 namespace pcb {
@@ -19,18 +20,13 @@ class Machine;
 // A job file is small: a larger one is refused unread.
 inline constexpr std::size_t MaxJobFileBytes = 1u << 20;
 
-// What is wrong with a job file: "FILE:LINE: what" (UTF-8, one line).
-class AnswerFileFault : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 // The answers of a job file, as a saved job writes them: a numeric answer
 // with the comment "# LABEL" behind it that names its question (the label
 // of an imported element may carry its designator: "микросхема 1 (U3): X"),
 // a text answer as the whole line, blank lines between answers.  Whatever
-// the dialogue would not take, or would take for another question, throws
-// an AnswerFileFault: in a file nobody is there to type the answer again.
+// the dialogue would not take, or would take for another question, ends
+// the input (InputEnded) at its fault, which Taken() then gives: in a file
+// nobody is there to type the answer again.
 class AnswerFile final : public AnswerSource {
  public:
   AnswerFile(std::string file_name, std::string text);
@@ -43,14 +39,20 @@ class AnswerFile final : public AnswerSource {
   void End() override;
   std::string Designator(int element) const override;
 
+  // Whether the dialogue took every line it read, or the fault of the
+  // file that ended it ("FILE:LINE: what" as its message, UTF-8).
+  Expected<void> Taken() const;
+
  private:
   bool Next(std::string_view& line);
-  [[noreturn]] void Fault(int line, const std::string& what) const;
+  // Keeps the fault and ends the input.
+  [[noreturn]] void Refuse(int line, const std::string& what);
 
   std::string file_;
   std::string text_;
   TextLines lines_;
   std::map<int, std::string> designators_;  // by element number
+  std::optional<Fault> fault_;              // the one that ended the input
 };
 
 // True when the comment of an answer names the question labelled `label`.
@@ -59,10 +61,10 @@ bool NamesQuestion(std::string_view comment, std::string_view label);
 // ("микросхема 1 (U3): X" gives "U3"), or nothing.
 std::string DesignatorNamed(std::string_view comment, std::string_view label);
 
-// The fault of a job file, when the program's dialogue and correction loop
-// do not take it whole ("FILE:LINE: what"); empty when they do.  Nothing is
-// shown or started meanwhile.
-std::string CheckAnswerFile(Machine& machine, const std::string& file_name,
-                            const std::string& text);
+// Whether the program's dialogue and correction loop take a job file
+// whole, or the file's fault ("FILE:LINE: what").  Nothing is shown or
+// started meanwhile.
+Expected<void> CheckAnswerFile(Machine& machine, const std::string& file_name,
+                               const std::string& text);
 
 }  // namespace pcb

@@ -15,7 +15,9 @@
 
 namespace pcb {
 
-// Thrown when the input ends before the job is complete.
+// Thrown when the input ends before the job is complete: the console's, or
+// the answers of an AnswerSource at a fault of theirs.  The one exception
+// of the programs: it ends the run's dialogue wherever it stands.
 class InputEnded : public std::runtime_error {
  public:
   InputEnded() : std::runtime_error("input ended") {}
@@ -30,13 +32,13 @@ class AnswerSource {
   virtual ~AnswerSource() = default;
   // The answer on the next line for the question labelled `label` (code
   // page 866, held to the line input's length); a line without any answer
-  // is blank.  At the end of the answers it does not return.
+  // is blank.  At the end of the answers it ends the input (InputEnded).
   virtual std::string Line(std::string_view label) = 0;
   // The next line as a whole, for a text question.
   virtual std::string TextLine() = 0;
   // The question did not take what was read for it: `text` is a refused
-  // answer, or (`trailing`) what followed the answer on its line.  Does not
-  // return.
+  // answer, or (`trailing`) what followed the answer on its line.  Ends
+  // the input (InputEnded).
   virtual void NotTaken(std::string_view label, std::string_view text, bool trailing) = 0;
   // The job is complete: what is left holds no answer.
   virtual void End() = 0;

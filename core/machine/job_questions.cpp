@@ -34,7 +34,11 @@ void AskTableCircle(ConsoleDialog& dialog, PlacementJob& job) {
 }
 
 void AskProgramName(ConsoleDialog& dialog, PlacementJob& job) {
-  job.ProgramName = dialog.AskText(Cp("Введите имя программы : "));
+  // Its control characters as "?", as --name and a job file give them, so
+  // that the listing, the screen, the control program and the saved job
+  // hold the same harmless name.
+  job.ProgramName =
+      Utf8ToCp866(Harmless(Cp866ToUtf8(dialog.AskText(Cp("Введите имя программы : ")))));
 }
 
 void AskNamedJobOpening(ConsoleDialog& dialog, PlacementJob& job, std::string_view count_prompt,

@@ -37,7 +37,8 @@ int AskElementCount(ConsoleDialog& dialog, std::string_view prompt, std::string_
 void AskBaseHole(ConsoleDialog& dialog, PlacementJob& job);
 // The table circle number, 0 < value <= 4.
 void AskTableCircle(ConsoleDialog& dialog, PlacementJob& job);
-// The name of the control program: the whole typed line.
+// The name of the control program: the whole typed line, its control
+// characters as "?".
 void AskProgramName(ConsoleDialog& dialog, PlacementJob& job);
 // The opening questions of a job with a named control program: the name,
 // the count, the base hole and the table circle.

@@ -37,7 +37,7 @@ class Machine {
   std::string CorrectionQuestion() const;
   int OrderPitch() const { return data_.OrderPitch; }
   std::string ReportFileName() const { return std::string(data_.ReportFileName); }
-  std::string CompletionMessage() const { return std::string(data_.CompletionMessage); }
+  std::string CompletionMessage() const;
   MarkShape PictureMarks() const { return data_.PictureMarks; }
 
   // Start-up work before the first start of "rk.com".

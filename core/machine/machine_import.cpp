@@ -3,29 +3,31 @@
 
 namespace pcb {
 
-BoardOutcome ImportBoard(const ImportOptions& options, const Machine& machine,
-                         std::size_t most_parts) {
+Expected<BoardImport> ImportBoard(const ImportOptions& options, const Machine& machine,
+                                  std::size_t most_parts) {
   return ImportBoard(options, machine.Data(), machine.Import(), most_parts);
 }
 
-BoardOutcome ImportBoardFromTexts(const ImportOptions& options, std::string_view positions_text,
-                                  std::string_view parts_text, const Machine& machine,
-                                  std::size_t most_parts) {
+Expected<BoardImport> ImportBoardFromTexts(const ImportOptions& options,
+                                           std::string_view positions_text,
+                                           std::string_view parts_text, const Machine& machine,
+                                           std::size_t most_parts) {
   return ImportBoardFromTexts(options, positions_text, parts_text, machine.Data(), machine.Import(),
                               most_parts);
 }
 
-PlacementJob JobOfParts(const BoardOutcome& board, const ImportOptions& options,
+PlacementJob JobOfParts(const BoardImport& board, const ImportOptions& options,
                         const Machine& machine, const std::vector<int>& parts) {
   return JobOfParts(board, options, machine.Data(), parts);
 }
 
-ImportOutcome ImportJob(const ImportOptions& options, const Machine& machine) {
+Expected<JobImport> ImportJob(const ImportOptions& options, const Machine& machine) {
   return ImportJob(options, machine.Data(), machine.Import());
 }
 
-ImportOutcome ImportJobFromTexts(const ImportOptions& options, std::string_view positions_text,
-                                 std::string_view parts_text, const Machine& machine) {
+Expected<JobImport> ImportJobFromTexts(const ImportOptions& options,
+                                       std::string_view positions_text, std::string_view parts_text,
+                                       const Machine& machine) {
   return ImportJobFromTexts(options, positions_text, parts_text, machine.Data(), machine.Import());
 }
 

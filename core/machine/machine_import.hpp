@@ -13,15 +13,17 @@ namespace pcb {
 
 // ImportBoard, ImportJob and their kin (job_import.hpp) with the data and
 // the Import() rules of `machine`.
-BoardOutcome ImportBoard(const ImportOptions& options, const Machine& machine,
-                         std::size_t most_parts = 0);
-BoardOutcome ImportBoardFromTexts(const ImportOptions& options, std::string_view positions_text,
-                                  std::string_view parts_text, const Machine& machine,
+Expected<BoardImport> ImportBoard(const ImportOptions& options, const Machine& machine,
                                   std::size_t most_parts = 0);
-PlacementJob JobOfParts(const BoardOutcome& board, const ImportOptions& options,
+Expected<BoardImport> ImportBoardFromTexts(const ImportOptions& options,
+                                           std::string_view positions_text,
+                                           std::string_view parts_text, const Machine& machine,
+                                           std::size_t most_parts = 0);
+PlacementJob JobOfParts(const BoardImport& board, const ImportOptions& options,
                         const Machine& machine, const std::vector<int>& parts);
-ImportOutcome ImportJob(const ImportOptions& options, const Machine& machine);
-ImportOutcome ImportJobFromTexts(const ImportOptions& options, std::string_view positions_text,
-                                 std::string_view parts_text, const Machine& machine);
+Expected<JobImport> ImportJob(const ImportOptions& options, const Machine& machine);
+Expected<JobImport> ImportJobFromTexts(const ImportOptions& options,
+                                       std::string_view positions_text, std::string_view parts_text,
+                                       const Machine& machine);
 
 }  // namespace pcb

@@ -39,15 +39,10 @@ void DrawChipMark(GraphicsScreen& screen, const PlacementJob& job, int element) 
                  screen.HighestColour());
 }
 
-bool DrawRouteScreen(const Machine& machine, GraphicsScreen& screen, Console& console,
-                     ProgramStarter& starter, const PlacementJob& job, const Route& route,
-                     const ControlProgram& control_program) {
-  const int result = screen.Open();
-  if (result != 0) {
-    console.WriteLine("Graphics error:" + screen.DescribeFailure(result));
-    console.Flush();
-    return false;
-  }
+Expected<void> DrawRouteScreen(const Machine& machine, GraphicsScreen& screen, Console& console,
+                               ProgramStarter& starter, const PlacementJob& job, const Route& route,
+                               const ControlProgram& control_program) {
+  if (Expected<void> opened = screen.Open(); !opened) return opened;
   console.Flush();
   starter.Start(OutsideProgram);
 
@@ -69,7 +64,7 @@ bool DrawRouteScreen(const Machine& machine, GraphicsScreen& screen, Console& co
                 NumericField(route.Order[static_cast<std::size_t>(k)], 2, false));
   screen.Text(300, 170 + 10 * count, Cp("Длина пути : "));
   screen.Text(395, 170 + 10 * count, NumericField(route.PathLength, 4, false));
-  return true;
+  return {};
 }
 
 }  // namespace pcb

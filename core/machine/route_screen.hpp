@@ -10,6 +10,7 @@
 #include "model/control_program.hpp"
 #include "model/job.hpp"
 #include "model/route_order.hpp"
+#include "text/expected.hpp"
 
 namespace pcb {
 
@@ -24,10 +25,10 @@ inline int AxisRow(const GraphicsScreen& screen) { return screen.BottomRow() - 2
 void DrawChipMark(GraphicsScreen& screen, const PlacementJob& job, int element);
 
 // Opens the screen, starts the outside program again and draws the whole
-// route screen.  When the screen cannot be opened, writes "Graphics error:"
-// with the failure on the console and returns false.
-bool DrawRouteScreen(const Machine& machine, GraphicsScreen& screen, Console& console,
-                     ProgramStarter& starter, const PlacementJob& job, const Route& route,
-                     const ControlProgram& control_program);
+// route screen; or, when the screen cannot be opened, gives its fault and
+// does nothing else.
+Expected<void> DrawRouteScreen(const Machine& machine, GraphicsScreen& screen, Console& console,
+                               ProgramStarter& starter, const PlacementJob& job, const Route& route,
+                               const ControlProgram& control_program);
 
 }  // namespace pcb

@@ -52,7 +52,8 @@ struct MachineData {
   // Horizontal pitch of the order numbers on the route screen.
   int OrderPitch = 10;
   // The report file in the current directory, and the message drawn on the
-  // screen once it is written.
+  // screen once it is written; "{report}" in the message stands for the
+  // report file's name.
   std::string_view ReportFileName{};
   std::string_view CompletionMessage{};
   // The shape of the element marks in the route picture.

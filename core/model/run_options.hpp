@@ -4,6 +4,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace pcb {
 
@@ -21,8 +23,25 @@ enum class RouteChoice {
 
 enum class BoardSide { Top, Bottom };
 
-// A panel: copies of the board side by side on the table, Columns along X
-// and Rows along Y, copy (i, j) shifted by (i * PitchX, j * PitchY) mm.
+// How a position file writes the parts of the bottom side.
+enum class BottomRows {
+  // As seen from the top, as the design has them: X as on the top side, the
+  // angle of the footprint flipped (mirrored in its own Y, then turned
+  // counter-clockwise as seen from the top).
+  TopView,
+  // The same but X negated (KiCad's "negative X coordinates for footprints
+  // on bottom layer").
+  NegatedX,
+  // As seen from below, the board turned over about its Y axis: X negated,
+  // the angle counter-clockwise as seen from below.
+  BottomView,
+};
+
+// A panel as designed: copies of the board side by side, Columns along X
+// and Rows along Y, copy (i, j) shifted by (i * PitchX, j * PitchY) mm in
+// the design's frame (the top view) from copy (0, 0), numbered 1..Copies()
+// row by row from it.  The panel is turned over and turned on the table as
+// one piece, so a copy keeps its number on either side and in every turn.
 struct PanelOptions {
   int Columns = 1;  // 1..99
   int Rows = 1;     // 1..99
@@ -39,18 +58,38 @@ struct ImportOptions {
   double BaseHoleY = 0;
   double OffsetX = 0;  // added to the positions' coordinates
   double OffsetY = 0;
+  // The side the machine places: the bottom side with the board turned
+  // over about the design's Y axis (design X becomes -X), before the turn.
   BoardSide Side = BoardSide::Top;
+  BottomRows Bottom = BottomRows::TopView;  // how the file writes bottom parts
   // How the board lies turned on the table: 0, 90, 180 or 270 degrees
-  // counter-clockwise about the design's origin, before the offset.
+  // counter-clockwise about the design's origin, after it is turned over
+  // and before the offset.
   int Rotate = 0;
-  // The board repeated as a panel (--panel, --pitch): after the side and
-  // the turn, before the offset.
+  // The board repeated as a panel (--panel, --pitch), as designed: before
+  // the board is turned over and turned.
   std::optional<PanelOptions> Panel;
+  // The copies of the panel left out (bad boards marked on it), their
+  // numbers ascending, each once; never all of them.
+  std::vector<int> SkippedCopies;
+  bool Skipped(int copy_number) const {
+    for (const int skipped : SkippedCopies)
+      if (skipped == copy_number) return true;
+    return false;
+  }
+  // The board's size in millimetres along X and Y (--board-size): the
+  // panel's copies lie at least that far apart.
+  std::optional<std::pair<double, double>> BoardSize;
   // The opening answers of a job with a named control program (vastor,
   // melkan): the name in code page 866, and the table circle.
   std::string ProgramName;
   double TableCircle = 0;
 };
+
+// The copies of a panel that are left out, as the import's summary and the
+// set-up sheets say it (UTF-8): "копии панели 2, 5 не собираются
+// (--skip-copies)", "копия панели 2 не собирается (--skip-copies)".
+std::string SkippedCopiesText(const std::vector<int>& copies);
 
 // What a run is asked to do besides the dialogue, the listing, the screen
 // and the report.  The defaults are a run with no options.

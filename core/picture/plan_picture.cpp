@@ -10,7 +10,7 @@
 #include "picture/label_placement.hpp"
 #include "picture/nearest_spacing.hpp"
 #include "picture/svg.hpp"
-#include "text/utf8.hpp"
+#include "text/columns.hpp"
 
 namespace pcb {
 
@@ -33,7 +33,7 @@ constexpr double MostScale = 30;  // pixels per millimetre at the most
 constexpr double Beyond = 1000;
 constexpr double FieldSize = 250;
 
-// Names: DejaVu Sans Mono at 10 pixels advances 6.02 pixels a character.
+// Names: DejaVu Sans Mono at 10 pixels advances 6.02 pixels a column.
 constexpr double NameAdvance = 6.02;
 constexpr double NamePad = 2;
 constexpr double NameHeight = 12;
@@ -267,7 +267,7 @@ void AddName(Names& names, LabelSurroundings& surroundings, double x, double y, 
   name.X = x;
   name.Y = y;
   name.Mark = PointBox(x, y).Grown(half - DotRadius);
-  name.Width = NameAdvance * static_cast<double>(Characters(text)) + 2 * NamePad;
+  name.Width = NameAdvance * static_cast<double>(Columns(text)) + 2 * NamePad;
   name.Height = NameHeight;
   names.Labels.push_back(name);
   names.Texts.push_back(std::move(text));
@@ -323,8 +323,14 @@ void WriteHead(SvgDocument& svg, const PlanPictureInput& input, double width, do
       << "\" fill=\"#ffffff\"/>\n";
 }
 
-// The heading: the program, the board, the counts and the total travel,
-// and what the travel is.
+// After the total travel: the bound and the gap, where the input has them.
+std::string GapSentence(const PlanPictureInput& input) {
+  if (!input.Gap) return {};
+  return ", нижняя граница " + TravelText(input.Gap->Bound) + ": " + GapWords(*input.Gap);
+}
+
+// The heading: the program, the board, the counts and the total travel
+// with its bound, and what the travel is.
 void WriteHeading(SvgDocument& svg, const PlanPictureInput& input, std::size_t parts,
                   const BoardPlan& plan) {
   std::string heading = SvgText(input.Program);
@@ -335,7 +341,7 @@ void WriteHeading(SvgDocument& svg, const PlanPictureInput& input, std::size_t p
   svg << "<text x=\"20\" y=\"24\" font-size=\"16px\" font-weight=\"bold\">" << heading
       << "</text>\n"
       << "<text x=\"20\" y=\"42\" font-size=\"13px\">Общая длина пути стола: "
-      << TravelText(plan.Travel) << "</text>\n"
+      << TravelText(plan.Travel) << GapSentence(input) << "</text>\n"
       << "<text x=\"20\" y=\"58\" font-size=\"11px\">Каждое задание \u2014 от базового отверстия "
          "через "
          "свои детали и обратно; длина пути \u2014 сумма по всем перемещениям большего из "

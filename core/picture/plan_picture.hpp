@@ -2,12 +2,14 @@
 // its own over the whole board, each part named once, and a legend, as SVG.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "picture/label_placement.hpp"
 #include "picture/nearest_spacing.hpp"
 #include "plan/board_plan.hpp"
+#include "plan/plan_bound_gap.hpp"
 
 namespace pcb {
 
@@ -46,6 +48,9 @@ struct PlanPictureInput {
   // picture shows the plan's parts alone, byte for byte as it did before
   // there were other parts.
   std::vector<OverviewPart> OtherParts;
+  // How far the plan may be from the shortest split, after the total
+  // travel; none, the total alone.
+  std::optional<ShownGap> Gap = std::nullopt;
 };
 
 // The whole picture as an SVG 1.1 document in UTF-8, its texts in Russian
@@ -60,7 +65,8 @@ struct PlanPictureInput {
 // small grey cross (not for this machine), every part's designator beside
 // its mark, once, all placed alike; a legend of the jobs with their part
 // counts and travels, then of each kind of other part present with its
-// count, in as many columns as the picture's width holds; the total.  The
+// count, in as many columns as the picture's width holds; the total, with
+// the lower bound and the gap where the input has them.  The
 // same input gives the same bytes.  Places far beyond the field are drawn
 // held at 1000 from it; a coordinate that is not a number as 0.
 std::string RenderPlanPicture(const PlanPictureInput& input);

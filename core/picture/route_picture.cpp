@@ -10,9 +10,9 @@
 
 #include "picture/label_placement.hpp"
 #include "picture/svg.hpp"
+#include "text/columns.hpp"
 #include "text/cp866.hpp"
 #include "text/shown_text.hpp"
-#include "text/utf8.hpp"
 
 namespace pcb {
 
@@ -270,7 +270,7 @@ void AddLabel(Layout& layout, std::size_t index, std::string id, std::string tex
   label.X = layout.Places[index].X;
   label.Y = layout.Places[index].Y;
   label.Mark = layout.Marks[index].Covers;
-  label.Width = LabelAdvance * static_cast<double>(Characters(text)) + 2 * LabelPad;
+  label.Width = LabelAdvance * static_cast<double>(Columns(text)) + 2 * LabelPad;
   label.Height = LabelHeight;
   layout.Labels.push_back(label);
   layout.LabelIds.push_back(std::move(id));

@@ -24,8 +24,7 @@ std::string SvgNumber(double v) {
 
 std::string SvgText(std::string_view utf8) {
   std::string out;
-  for (const char c : utf8) {
-    const auto byte = static_cast<unsigned char>(c);
+  for (const char c : Harmless(utf8)) {
     switch (c) {
       case '&':
         out += "&amp;";
@@ -43,7 +42,7 @@ std::string SvgText(std::string_view utf8) {
         out += "&apos;";
         break;
       default:
-        out += byte < 0x20 || byte == 0x7F ? '?' : c;
+        out += c;
     }
   }
   return out;

@@ -14,7 +14,8 @@ namespace pcb {
 std::string SvgNumber(double v);
 
 // Text content or attribute value: the five markup characters as entities,
-// control characters (which XML does not allow) as "?".
+// the text harmless (Harmless: control characters and noncharacters, which
+// XML does not allow, and bytes that are not UTF-8 as "?").
 std::string SvgText(std::string_view utf8);
 
 // A document, text and numbers appended in turn.

@@ -58,6 +58,9 @@ std::string PlanSummaryText(const PlanSummaryInput& input) {
   text += Cp("Общая длина пути : ") + NumericField(plan.Travel, 6, false) + "\n";
   text += Cp("По порядку файла : ") + NumericField(input.PlainTravel, 6, false) +
           Cp(", план короче на ") + FormatFixed(percent, 5, 1, false) + " %\n";
+  if (input.Gap)
+    text += Cp("Нижняя граница   : ") + NumericField(input.Gap->Bound, 6, false) +
+            Cp(", план " + GapWords(*input.Gap, 5)) + "\n";
   text += Cp("Запуск заданий:") + "\n";
   for (const std::string& file : input.JobFiles)
     text +=

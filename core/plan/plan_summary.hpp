@@ -2,10 +2,12 @@
 // visiting order and its travel, the totals, and the commands that run them.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "plan/board_plan.hpp"
+#include "plan/plan_bound_gap.hpp"
 
 namespace pcb {
 
@@ -24,6 +26,8 @@ struct PlanSummaryInput {
   // The set-up sheets: the board's, then each job's (UTF-8); none, none
   // listed.
   std::vector<std::string> SheetFiles;
+  // How far the plan may be from the shortest split; none, no line.
+  std::optional<ShownGap> Gap = std::nullopt;
 };
 
 // The summary in code page 866, every line ended by "\n" and at most 79
@@ -34,6 +38,7 @@ struct PlanSummaryInput {
 //   ...
 //   Общая длина пути :   1893
 //   По порядку файла :   2450, план короче на  22.7 %
+//   Нижняя граница   :   1850, план не длиннее кратчайшего более чем на   2.4 %
 //   Запуск заданий:
 //   brel --route shortest --job 'plan/my board-1.job'
 //   Листы наладки:
@@ -42,7 +47,8 @@ struct PlanSummaryInput {
 //
 // Travels are rounded to whole numbers in six columns as the path length
 // line has them, the saving in per cent with one decimal (0 when the plain
-// split travels 0).  A file name with anything but ASCII letters, digits
+// split travels 0), the lower bound and the gap as ShownGap has them (the
+// gap with one decimal, rounded up).  A file name with anything but ASCII letters, digits
 // and "._-+,=:@%/" is quoted for the shell: in single quotes, or in the
 // escapes of $'...' where it holds a control character, a byte that is not
 // UTF-8 or a character that code page 866 has not.  Designators are shown

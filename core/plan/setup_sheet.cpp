@@ -8,6 +8,7 @@
 #include <map>
 #include <utility>
 
+#include "text/natural_order.hpp"
 #include "text/numbers.hpp"
 #include "text/shown_text.hpp"
 #include "text/utf8.hpp"
@@ -65,35 +66,56 @@ std::string GroupTitle(std::span<const SetupColumn> columns, const Element& e) {
 
 std::string Count(std::size_t n) { return std::to_string(n) + " шт."; }
 
-// A line of the sheet within its width.
+// A line of the sheet within its width: the one place where the sheet's
+// texts are measured.  A word longer than a line is broken over lines.
 std::string Wrapped(const std::string& line, std::size_t indent = Indent) {
-  return pcb::Wrapped(line, Width, indent);
+  return pcb::Wrapped(line, Width, indent, LongWords::Broken);
 }
 
-// A text of outside origin in the sheet: on one line, cut when long.
-std::string Outside(const std::string& text, std::size_t most = 40) { return Shown(text, most); }
+// A text of outside origin in the sheet: on one line, whole.
+std::string Outside(const std::string& text) { return Shown(text, ShownWhole); }
+
+std::string SideText(const SheetBoard& board) {
+  if (board.Side == BoardSide::Top) return "верхняя";
+  return "нижняя (плата перевёрнута вокруг оси Y: левый край стал правым)";
+}
 
 std::string Heading(const SheetBoard& board) {
   std::string text;
-  text += Wrapped("Плата: " + Outside(board.Name) + " (" + Outside(board.PositionsFile, 60) + ")");
+  text += Wrapped("Плата: " + Outside(board.Name) + " (" + Outside(board.PositionsFile) + ")");
   text += "Машина: " + board.Machine + "\n";
-  text += "Сторона: " + std::string(board.Side == BoardSide::Top ? "top" : "bottom") +
-          ", поворот платы: " + std::to_string(board.Rotate) + " (--rotate " +
-          std::to_string(board.Rotate) + ")\n";
-  if (board.Panel)
+  text +=
+      Wrapped("Сторона: " + SideText(board) + ", поворот платы: " + std::to_string(board.Rotate) +
+              " (--rotate " + std::to_string(board.Rotate) + ")");
+  text += "Базовое отверстие: X " + ShownLength(board.BaseHoleX) + ", Y " +
+          ShownLength(board.BaseHoleY) + " (в координатах поля)\n";
+  text += "Сдвиг платы: --offset " + ShownLength(board.OffsetX) + "," + ShownLength(board.OffsetY) +
+          "\n";
+  if (board.Panel) {
     text += "Панель: " + std::to_string(board.Panel->Columns) + " x " +
             std::to_string(board.Panel->Rows) + ", " + std::to_string(board.Panel->Copies()) + " " +
             std::string(CountWord(static_cast<std::size_t>(board.Panel->Copies()), "копия", "копии",
                                   "копий")) +
             ", шаг " + ShownLength(board.Panel->PitchX) + " x " + ShownLength(board.Panel->PitchY) +
             " мм\n";
+    if (!board.SkippedCopies.empty())
+      text += Wrapped("Брак: " + SkippedCopiesText(board.SkippedCopies));
+  }
   return text;
 }
 
-// The parts of one group, by value and package.
+// The parts of one kind (value and package) of a group: their designators
+// in natural order.
+struct Kind {
+  std::string Name;  // "value package", whole
+  std::vector<std::string> Designators;
+};
+
+// The parts of one group, by value and package, the kinds in the natural
+// order of their first designators.
 struct Group {
   std::string Title;
-  std::vector<std::pair<std::string, std::vector<std::string>>> Kinds;  // "value package"
+  std::vector<Kind> Kinds;
   std::size_t Count = 0;
 };
 
@@ -105,18 +127,25 @@ std::vector<Group> Grouped(std::span<const SetupColumn> columns,
     Group& group = groups[KeyOf(columns, part.Element)];
     group.Title = GroupTitle(columns, part.Element);
     ++group.Count;
-    std::string kind = Outside(part.Value);
+    std::string name = Outside(part.Value);
     if (!part.Package.empty()) {
-      if (!kind.empty()) kind += ' ';
-      kind += Outside(part.Package);
+      if (!name.empty()) name += ' ';
+      name += Outside(part.Package);
     }
     auto found = std::find_if(group.Kinds.begin(), group.Kinds.end(),
-                              [&](const auto& k) { return k.first == kind; });
-    if (found == group.Kinds.end()) found = group.Kinds.insert(found, {kind, {}});
-    found->second.push_back(Outside(part.Designator, ShownWhole));
+                              [&](const Kind& k) { return k.Name == name; });
+    if (found == group.Kinds.end()) found = group.Kinds.insert(found, {name, {}});
+    found->Designators.push_back(Outside(part.Designator));
   }
   std::vector<Group> ordered;
-  for (auto& [key, group] : groups) ordered.push_back(std::move(group));
+  for (auto& [key, group] : groups) {
+    for (Kind& kind : group.Kinds)
+      std::sort(kind.Designators.begin(), kind.Designators.end(), NaturalLess);
+    std::sort(group.Kinds.begin(), group.Kinds.end(), [](const Kind& a, const Kind& b) {
+      return NaturalLess(a.Designators.front(), b.Designators.front());
+    });
+    ordered.push_back(std::move(group));
+  }
   return ordered;
 }
 
@@ -176,14 +205,14 @@ SetupSheet JobSetupSheet(const SheetBoard& board, const SheetJob& job, int jobs)
   text +=
       "Лист наладки: задание " + std::to_string(job.Number) + " из " + std::to_string(jobs) + "\n";
   text += Heading(board);
-  if (!job.ProgramName.empty()) text += "Программа: " + Outside(job.ProgramName) + "\n";
-  if (!job.JobFile.empty()) text += Wrapped("Файл задания: " + Outside(job.JobFile, 60));
+  if (!job.ProgramName.empty()) text += Wrapped("Программа: " + Outside(job.ProgramName));
+  if (!job.JobFile.empty()) text += Wrapped("Файл задания: " + Outside(job.JobFile));
   text += "Элементов: " + std::to_string(job.Parts.size()) + "\n\nЗагрузить:\n";
   for (const Group& group : Grouped(board.Columns, job.Parts)) {
     text += Wrapped(group.Title + ": " + Count(group.Count));
-    for (const auto& [kind, designators] : group.Kinds) {
-      std::string line = std::string(Indent, ' ') + (kind.empty() ? "" : kind + ":");
-      for (const std::string& designator : designators) line += " " + designator;
+    for (const Kind& kind : group.Kinds) {
+      std::string line = std::string(Indent, ' ') + (kind.Name.empty() ? "" : kind.Name + ":");
+      for (const std::string& designator : kind.Designators) line += " " + designator;
       text += Wrapped(line, 2 * Indent);
     }
   }
@@ -196,21 +225,29 @@ SetupSheet JobSetupSheet(const SheetBoard& board, const SheetJob& job, int jobs)
 }
 
 std::string BoardSetupSheet(const SheetBoard& board, const std::vector<SheetJob>& jobs) {
-  std::string text = "Лист наладки платы " + Outside(board.Name) + "\n";
+  std::string text = Wrapped("Лист наладки платы " + Outside(board.Name));
   text += Heading(board);
   std::vector<SheetPart> all;
   for (const SheetJob& job : jobs) all.insert(all.end(), job.Parts.begin(), job.Parts.end());
   text += "Заданий: " + std::to_string(jobs.size()) + ", элементов: " + std::to_string(all.size()) +
           "\n";
+  if (board.Gap)
+    text += Wrapped("Путь стола: " + Number(board.Gap->Travel, 0) + ", " + GapWords(*board.Gap));
   const auto totals = [&](const std::vector<SheetPart>& parts) {
-    for (const Group& group : Grouped(board.Columns, parts))
+    for (const Group& group : Grouped(board.Columns, parts)) {
       text +=
           Wrapped(std::string(Indent, ' ') + group.Title + ": " + Count(group.Count), 2 * Indent);
+      for (const Kind& kind : group.Kinds)
+        text += Wrapped(std::string(2 * Indent, ' ') +
+                            (kind.Name.empty() ? "без названия" : kind.Name) + ": " +
+                            Count(kind.Designators.size()),
+                        3 * Indent);
+    }
   };
   for (const SheetJob& job : jobs) {
-    text += "\nЗадание " + std::to_string(job.Number);
-    if (!job.ProgramName.empty()) text += " (" + Outside(job.ProgramName) + ")";
-    text += ", " + Count(job.Parts.size()) + ":\n";
+    std::string line = "Задание " + std::to_string(job.Number);
+    if (!job.ProgramName.empty()) line += " (" + Outside(job.ProgramName) + ")";
+    text += "\n" + Wrapped(line + ", " + Count(job.Parts.size()) + ":");
     totals(job.Parts);
   }
   text += "\nВся плата, " + Count(all.size()) + ":\n";

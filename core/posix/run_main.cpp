@@ -1,3 +1,5 @@
+// The programs' main: the command line parsed once, the terminal's line
+// editor, console, window and starter made, the run's exit status.
 #include "posix/run_main.hpp"
 
 #include <sys/stat.h>
@@ -7,6 +9,8 @@
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "io/console.hpp"
 #include "io/program_starter.hpp"
@@ -30,20 +34,21 @@ bool ErrorsGoWithTheConsole() {
 
 }  // namespace
 
-int RunMain(Machine& machine, const std::string& window_title, int argc, char** argv) {
+int RunMain(Machine& machine, int argc, char** argv) {
   // A console that went away must not end the run before the report.
   std::signal(SIGPIPE, SIG_IGN);
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
   // Answers typed at a terminal are edited there; the command line says
   // whether they are kept for later runs.  Help, the version and a refused
   // command line read nothing and leave the terminal alone.
-  CommandLine command = ParseCommandLine(arguments, machine.NamedJob());
-  if (argc > 0 && std::strchr(argv[0], '/') != nullptr) command.Options.StartedAs = argv[0];
+  Expected<CommandLine> command = ParseCommandLine(arguments, machine.NamedJob());
+  if (command && argc > 0 && std::strchr(argv[0], '/') != nullptr)
+    command->Options.StartedAs = argv[0];
   std::unique_ptr<LineEditor> editor;
-  if (command.Action == CommandAction::Run && !command.Options.PlanDirectory)
-    editor = OpenLineEditor(machine.Name(), command.Options.KeepHistory);
+  if (command && command->Action == CommandAction::Run && !command->Options.PlanDirectory)
+    editor = OpenLineEditor(machine.Name(), command->Options.KeepHistory);
   TerminalConsole console(editor.get());
-  SdlScreen screen(window_title);
+  SdlScreen screen(machine.Name());
   PosixProgramStarter starter;
   // A file that cannot be written is named on standard error too, where the
   // operator sees it when standard output goes to a file or a pipe.
@@ -52,8 +57,9 @@ int RunMain(Machine& machine, const std::string& window_title, int argc, char** 
   console.Flush();
   // What could not be written to standard output is lost for the operator:
   // said on standard error, and the run has not succeeded.
-  if (const int error = console.OutputError(); error != 0) {
-    std::cerr << machine.Name() << ": write error: " << std::strerror(error) << '\n';
+  if (const Expected<void> delivered = console.Delivered(); !delivered) {
+    std::cerr << machine.Name() << ": write error: " << delivered.Faults().front().Message()
+              << '\n';
     if (status == 0) status = 1;
   }
   return status;

@@ -2,12 +2,12 @@
 // the command line the program was started with.
 #pragma once
 
-#include <string>
-
 #include "machine/machine.hpp"
 
 namespace pcb {
 
-int RunMain(Machine& machine, const std::string& window_title, int argc, char** argv);
+// The run of `machine` with the program's arguments; its window is titled
+// with the machine's name.  The exit status.
+[[nodiscard]] int RunMain(Machine& machine, int argc, char** argv);
 
 }  // namespace pcb

@@ -1,6 +1,6 @@
+// The graphics screen in an SDL2 window: SDL loaded and started when the
+// window is opened, the surface shown enlarged, Enter in the window or on the console.
 #include "posix/sdl_screen.hpp"
-
-#include <SDL.h>
 
 #include <algorithm>
 #include <array>
@@ -14,6 +14,7 @@
 
 #include "io/console.hpp"
 #include "io/graphics_screen.hpp"
+#include "posix/sdl_library.hpp"
 #include "text/cp866.hpp"
 
 namespace pcb {
@@ -42,12 +43,17 @@ bool ShowsNothing(std::string_view driver) {
   return SameName(driver, "offscreen") || SameName(driver, "dummy") || SameName(driver, "evdev");
 }
 
-// "Graphics error:" and this end well within one console row.
-const char kWithoutDisplay[] = " SDL_VIDEODRIVER=offscreen writes the report.";
+// Why the screen does not open: one console row behind "Graphics error:",
+// so that no word of it is broken by the row's end; what SDL said in detail
+// goes to standard error.
+Fault NotOpened(std::string_view what) {
+  return Failure(" " + std::string(what) + " SDL_VIDEODRIVER=offscreen writes the report.");
+}
 
 }  // namespace
 
 struct SdlScreen::Impl {
+  const SdlLibrary* sdl = nullptr;  // loaded when a window is first asked for
   bool open = false;
   bool batch = false;
   bool sdl_started = false;  // SDL_Init succeeded: SDL_Quit is due
@@ -60,6 +66,12 @@ struct SdlScreen::Impl {
   Uint64 last_present = 0;
   std::vector<std::uint32_t> argb;
 
+  // What SDL said when it last failed to start, for standard error.
+  std::string detail;
+
+  // SDL loaded and started, the window opened and the surface shown, or
+  // the fault of Open() (and what happened in `detail`).
+  Expected<void> Start(const std::string& title, bool operator_chose, const Surface& surface);
   bool OpenWindow(const std::string& title);
   bool CreateTexture();
   void DestroyWindow();
@@ -73,36 +85,36 @@ bool SdlScreen::Impl::OpenWindow(const std::string& title) {
   // The largest whole enlargement that fits well on the display, at least 1.
   int scale = 1;
   SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+  if (sdl->SDL_GetDisplayUsableBounds(0, &usable) == 0) {
     scale =
         std::max(1, std::min(usable.w * 9 / 10 / ScreenWidth, usable.h * 9 / 10 / ScreenHeight));
   }
-  window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                            ScreenWidth * scale, ScreenHeight * scale,
-                            SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  window = sdl->SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                 ScreenWidth * scale, ScreenHeight * scale,
+                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window == nullptr) return false;
-  window_id = SDL_GetWindowID(window);
-  renderer = SDL_CreateRenderer(window, -1, 0);
+  window_id = sdl->SDL_GetWindowID(window);
+  renderer = sdl->SDL_CreateRenderer(window, -1, 0);
   if (renderer == nullptr) {
-    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    renderer = sdl->SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   }
   if (renderer == nullptr || !CreateTexture()) return false;
   // Keys are only looked at as key presses; no text input (or input method).
-  SDL_StopTextInput();
+  sdl->SDL_StopTextInput();
   return true;
 }
 
 bool SdlScreen::Impl::CreateTexture() {
-  if (texture != nullptr) SDL_DestroyTexture(texture);
-  texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                              ScreenWidth, ScreenHeight);
+  if (texture != nullptr) sdl->SDL_DestroyTexture(texture);
+  texture = sdl->SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                   ScreenWidth, ScreenHeight);
   return texture != nullptr;
 }
 
 void SdlScreen::Impl::DestroyWindow() {
-  if (texture != nullptr) SDL_DestroyTexture(texture);
-  if (renderer != nullptr) SDL_DestroyRenderer(renderer);
-  if (window != nullptr) SDL_DestroyWindow(window);
+  if (texture != nullptr) sdl->SDL_DestroyTexture(texture);
+  if (renderer != nullptr) sdl->SDL_DestroyRenderer(renderer);
+  if (window != nullptr) sdl->SDL_DestroyWindow(window);
   texture = nullptr;
   renderer = nullptr;
   window = nullptr;
@@ -111,7 +123,7 @@ void SdlScreen::Impl::DestroyWindow() {
 
 void SdlScreen::Impl::Present(const Surface& surface) {
   dirty = false;
-  last_present = SDL_GetTicks64();
+  last_present = sdl->SDL_GetTicks64();
   if (renderer == nullptr || texture == nullptr) return;
 
   const auto& pixels = surface.Pixels();
@@ -120,13 +132,13 @@ void SdlScreen::Impl::Present(const Surface& surface) {
     const std::uint8_t c = pixels[i];
     argb[i] = c < kPalette.size() ? kPalette[c] : kOtherColour;
   }
-  SDL_UpdateTexture(texture, nullptr, argb.data(),
-                    ScreenWidth * static_cast<int>(sizeof(std::uint32_t)));
+  sdl->SDL_UpdateTexture(texture, nullptr, argb.data(),
+                         ScreenWidth * static_cast<int>(sizeof(std::uint32_t)));
 
   int out_w = 0;
   int out_h = 0;
-  if (SDL_GetRendererOutputSize(renderer, &out_w, &out_h) != 0) {
-    SDL_GetWindowSize(window, &out_w, &out_h);
+  if (sdl->SDL_GetRendererOutputSize(renderer, &out_w, &out_h) != 0) {
+    sdl->SDL_GetWindowSize(window, &out_w, &out_h);
   }
   // Whole enlargements, centred, black around.  A window smaller than
   // 640 x 480 shows the whole screen reduced (smoothed, so no line vanishes).
@@ -136,25 +148,25 @@ void SdlScreen::Impl::Present(const Surface& surface) {
   if (factor >= 1) {
     w = ScreenWidth * factor;
     h = ScreenHeight * factor;
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    sdl->SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
   } else if (out_w > 0 && out_h > 0) {
     const double f = std::min(static_cast<double>(out_w) / ScreenWidth,
                               static_cast<double>(out_h) / ScreenHeight);
     w = std::max(1, static_cast<int>(std::lround(ScreenWidth * f)));
     h = std::max(1, static_cast<int>(std::lround(ScreenHeight * f)));
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    sdl->SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
   }
   const SDL_Rect target = {(out_w - w) / 2, (out_h - h) / 2, w, h};
-  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-  SDL_RenderClear(renderer);
-  SDL_RenderCopy(renderer, texture, nullptr, &target);
-  SDL_RenderPresent(renderer);
+  sdl->SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  sdl->SDL_RenderClear(renderer);
+  sdl->SDL_RenderCopy(renderer, texture, nullptr, &target);
+  sdl->SDL_RenderPresent(renderer);
 }
 
 bool SdlScreen::Impl::ProcessEvents(bool waiting) {
   bool enter = false;
   SDL_Event e;
-  while (SDL_PollEvent(&e) != 0) {
+  while (sdl->SDL_PollEvent(&e) != 0) {
     switch (e.type) {
       case SDL_QUIT:
         close_requested = true;
@@ -206,7 +218,7 @@ SdlScreen::~SdlScreen() { Close(); }
 
 bool SdlScreen::IsBatchMode() const { return impl_->open && impl_->batch; }
 
-int SdlScreen::Open() {
+Expected<void> SdlScreen::Open() {
   Close();
   Impl& m = *impl_;
   m.close_requested = false;
@@ -216,63 +228,67 @@ int SdlScreen::Open() {
   const bool operator_chose = chosen != nullptr && *chosen != '\0';
   const bool batch_asked = operator_chose && ShowsNothing(chosen);
 
-  // SDL's own account of the failure goes to standard error; the console
-  // gets the short text of DescribeFailure.
-  auto fail = [this](int code, std::string detail) {
-    if (code == kNoVisibleDriver && !detail.empty())
-      detail = "only the \"" + detail + "\" video driver, which shows nothing, could start";
-    if (!detail.empty()) std::fprintf(stderr, "SDL: %s\n", detail.c_str());
-    Close();
-    return code;
-  };
-
   if (batch_asked) {
-    // Nobody would see SDL's window: SDL is not started at all, and the
+    // Nobody would see SDL's window: SDL is not loaded at all, and the
     // surface in memory is the screen.  (This also keeps SDL's libraries,
     // D-Bus and the offscreen driver's EGL, out of batch runs and tests.)
     m.open = true;
     m.batch = true;
-    return 0;
+    return {};
   }
 
-  // Ctrl+C on the console stays what it is, not a window close.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    const std::string error = SDL_GetError();
-    SDL_Quit();
-    return fail(kNoDisplay, error);
+  m.detail.clear();
+  Expected<void> started;
+  {
+    const QuietStandardError quiet;
+    started = m.Start(title_, operator_chose, Pixels());
   }
-  m.sdl_started = true;
-
-  const char* driver = SDL_GetCurrentVideoDriver();
-  const bool shows_nothing = driver == nullptr || ShowsNothing(driver);
-  if (shows_nothing && !operator_chose) {
-    return fail(kNoVisibleDriver, driver != nullptr ? driver : "");
-  }
-  m.batch = shows_nothing;
-
-  if (!m.OpenWindow(title_)) {
-    const std::string error = SDL_GetError();
-    m.DestroyWindow();
-    if (!m.batch) return fail(kNoWindow, error);
-  }
-  m.open = true;
-  m.Present(Pixels());
-  return 0;
+  if (started) return started;
+  // Our account of the failure goes to standard error; the console gets the
+  // short text of the fault.
+  if (!m.detail.empty()) std::fprintf(stderr, "SDL: %s\n", m.detail.c_str());
+  Close();
+  return started;
 }
 
-std::string SdlScreen::DescribeFailure(int code) const {
-  // One console row, so that no word of it is broken by the row's end; what
-  // SDL said in detail has gone to standard error when the screen failed.
-  switch (code) {
-    case kNoDisplay:
-    case kNoVisibleDriver:
-      return Utf8ToCp866(std::string(" no display.") + kWithoutDisplay);
-    case kNoWindow:
-      return Utf8ToCp866(std::string(" no window.") + kWithoutDisplay);
-    default:
-      return Utf8ToCp866(" failure " + std::to_string(code) + "." + kWithoutDisplay);
+Expected<void> SdlScreen::Impl::Start(const std::string& title, bool operator_chose,
+                                      const Surface& surface) {
+  const Expected<const SdlLibrary*> loaded = LoadSdl();
+  if (!loaded) {
+    detail = loaded.Faults().front().What;
+    return NotOpened("no SDL2 library.");
   }
+  sdl = *loaded;
+  // Ctrl+C on the console stays what it is, not a window close.
+  sdl->SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (sdl->SDL_Init(SDL_INIT_VIDEO) != 0) {
+    detail = sdl->SDL_GetError();
+    sdl->SDL_Quit();
+    return NotOpened("no display.");
+  }
+  sdl_started = true;
+
+  const char* driver = sdl->SDL_GetCurrentVideoDriver();
+  const bool shows_nothing = driver == nullptr || ShowsNothing(driver);
+  if (shows_nothing && !operator_chose) {
+    if (driver != nullptr)
+      detail =
+          "only the \"" + std::string(driver) + "\" video driver, which shows nothing, could start";
+    return NotOpened("no display.");
+  }
+  batch = shows_nothing;
+
+  if (!OpenWindow(title)) {
+    const std::string error = sdl->SDL_GetError();
+    DestroyWindow();
+    if (!batch) {
+      detail = error;
+      return NotOpened("no window.");
+    }
+  }
+  open = true;
+  Present(surface);
+  return {};
 }
 
 void SdlScreen::Changed() {
@@ -280,7 +296,8 @@ void SdlScreen::Changed() {
   if (!m.open) return;
   m.dirty = true;
   if (m.renderer == nullptr) return;
-  if (SDL_GetTicks64() - m.last_present >= kFrameMs) {
+  if (m.sdl->SDL_GetTicks64() - m.last_present >= kFrameMs) {
+    const QuietStandardError quiet;
     m.ProcessEvents(false);
     m.Present(Pixels());
   }
@@ -293,6 +310,7 @@ void SdlScreen::WaitForEnter(Console& console) {
     console.ReadLine();
     return;
   }
+  const QuietStandardError quiet;
   m.Present(Pixels());
   while (!m.close_requested) {
     if (m.ProcessEvents(true) || m.close_requested) break;
@@ -306,10 +324,11 @@ void SdlScreen::WaitForEnter(Console& console) {
 
 void SdlScreen::Close() {
   Impl& m = *impl_;
+  const QuietStandardError quiet;
   m.DestroyWindow();
   if (m.sdl_started) {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    SDL_Quit();
+    m.sdl->SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    m.sdl->SDL_Quit();
     m.sdl_started = false;
   }
   m.open = false;

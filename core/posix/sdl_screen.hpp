@@ -1,7 +1,10 @@
 // The graphics screen of the programs: the 640 x 480 surface of the core
 // shown in an SDL2 window.
 //
-// Open() lets SDL pick its video driver.  The surface is shown in a resizable
+// SDL2 is loaded (LoadSdl) only when Open() is to show a window: a run that
+// never opens one, or runs in batch mode, does not load it; what SDL and
+// the libraries under it write to standard error by themselves goes
+// nowhere.  Open() lets SDL pick its video driver.  The surface is shown in a resizable
 // window, light on black, enlarged by whole factors and centred with black
 // borders when the window is made bigger.  When no display can be found,
 // opening fails, and the failure text tells the operator to set
@@ -27,19 +30,16 @@ namespace pcb {
 
 class SdlScreen final : public GraphicsScreen {
  public:
-  // Result codes of Open() other than 0.
-  static constexpr int kNoDisplay = 1;        // SDL_Init failed
-  static constexpr int kNoVisibleDriver = 2;  // SDL found only a driver that shows nothing
-  static constexpr int kNoWindow = 3;         // the window could not be created
-
   // title: the window's title (UTF-8).
   explicit SdlScreen(std::string title);
   ~SdlScreen() override;
   SdlScreen(const SdlScreen&) = delete;
   SdlScreen& operator=(const SdlScreen&) = delete;
 
-  int Open() override;
-  std::string DescribeFailure(int code) const override;
+  // Fails with " no display." (SDL does not start, or only with a driver
+  // that shows nothing), " no window." or " no SDL2 library.", each with
+  // how to run without a display; what SDL said goes to standard error.
+  Expected<void> Open() override;
   // Shows the surface and waits for Enter in the window, for the window to
   // be closed, or for a line (or the end of input) on the console.  In batch
   // mode only the console is read.

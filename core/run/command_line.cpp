@@ -25,31 +25,12 @@ class Parser {
  public:
   explicit Parser(bool named_job) : named_job_(named_job) {}
 
-  CommandLine Parse(const std::vector<std::string>& arguments) {
-    bool options_ended = false;
-    for (std::size_t i = 0; i < arguments.size() && values_.Error.empty(); ++i) {
-      const std::string& argument = arguments[i];
-      if (!options_ended && argument == "--") {
-        options_ended = true;
-        continue;
-      }
-      if (options_ended || argument.size() < 2 || argument[0] != '-') {
-        values_.Refuse("лишний аргумент «" + Shown(argument, ShownArgument) + "»");
-        break;
-      }
-      if (argument.compare(0, 2, "--") != 0) {
-        values_.Refuse("неизвестный параметр " + Shown(argument, ShownArgument));
-        break;
-      }
-      TakeArgument(arguments, i);
-    }
-    if (values_.Error.empty()) CheckTogether();
+  Expected<CommandLine> Parse(const std::vector<std::string>& arguments) {
+    if (Expected<void> taken = TakeArguments(arguments); !taken) return taken.Faults();
+    if (Expected<void> together = CheckTogether(); !together) return together.Faults();
     CommandLine result;
     result.Options = std::move(values_.Options);
-    result.Error = std::move(values_.Error);
-    if (!result.Error.empty())
-      result.Action = CommandAction::Refuse;
-    else if (values_.Help)
+    if (values_.Help)
       result.Action = CommandAction::Help;
     else if (values_.Version)
       result.Action = CommandAction::Version;
@@ -57,19 +38,37 @@ class Parser {
   }
 
  private:
+  // Every argument, up to the first that is refused.
+  Expected<void> TakeArguments(const std::vector<std::string>& arguments) {
+    bool options_ended = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+      const std::string& argument = arguments[i];
+      if (!options_ended && argument == "--") {
+        options_ended = true;
+        continue;
+      }
+      if (options_ended || argument.size() < 2 || argument[0] != '-')
+        return Failure("лишний аргумент «" + Shown(argument, ShownArgument) + "»");
+      if (argument.compare(0, 2, "--") != 0)
+        return Failure("неизвестный параметр " + Shown(argument, ShownArgument));
+      if (Expected<void> taken = TakeArgument(arguments, i); !taken) return taken;
+    }
+    return {};
+  }
+
   // The option of arguments[i]: "--name", "--name=value", or "--name" with
   // its value in the next argument (then i moves on to that one).
-  void TakeArgument(const std::vector<std::string>& arguments, std::size_t& i) {
+  Expected<void> TakeArgument(const std::vector<std::string>& arguments, std::size_t& i) {
     const std::string& argument = arguments[i];
     const std::size_t equals = argument.find('=');
     const std::string name =
         argument.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
     const CommandOption* option = FindCommandOption(name);
-    if (option == nullptr || (option->NamedJobOnly && !named_job_))
-      return values_.Refuse("неизвестный параметр --" + Shown(name, ShownArgument));
+    if (option == nullptr || !option->TakenBy(named_job_))
+      return Failure("неизвестный параметр --" + Shown(name, ShownArgument));
     if (option->Value.empty()) {
       if (equals != std::string::npos)
-        return values_.Refuse("параметр --" + name + " не принимает значения");
+        return Failure("параметр --" + name + " не принимает значения");
       return option->Take(name, {}, values_);
     }
     std::string value;
@@ -78,10 +77,10 @@ class Parser {
     else if (i + 1 < arguments.size())
       value = arguments[++i];
     else
-      return values_.Refuse("параметру --" + name + " не хватает значения");
-    if (Seen(name)) return values_.Refuse("параметр --" + name + " задан дважды");
+      return Failure("параметру --" + name + " не хватает значения");
+    if (Seen(name)) return Failure("параметр --" + name + " задан дважды");
     seen_.push_back(name);
-    option->Take(name, value, values_);
+    return option->Take(name, value, values_);
   }
 
   bool Seen(std::string_view name) const { return Given(seen_, name); }
@@ -90,43 +89,61 @@ class Parser {
   std::vector<std::string_view> Going(OptionJob job) const {
     std::vector<std::string_view> names;
     for (const CommandOption& option : CommandOptions())
-      if (option.Job == job && (named_job_ || !option.NamedJobOnly)) names.push_back(option.Name);
+      if (option.Job == job && option.TakenBy(named_job_)) names.push_back(option.Name);
     return names;
   }
 
   // What goes only with --plan or only with --import.
-  void CheckTogether() {
+  Expected<void> CheckTogether() {
     if (Seen("plan")) {
       // A plan writes files of its own for every job, and plans the
       // shortest routes.
       if (!Seen("import"))
-        return values_.Refuse(
+        return Failure(
             "--plan делит на задания плату из --import: нужен и "
             "параметр --import");
       for (const CommandOption& option : CommandOptions())
         if (option.NotWithPlan && Seen(option.Name))
-          return values_.Refuse("--plan сам пишет файлы каждого задания: параметр --" +
-                                std::string(option.Name) + " с ним не действует");
+          return Failure("--plan сам пишет файлы каждого задания: параметр --" +
+                         std::string(option.Name) + " с ним не действует");
       if (values_.Options.Route == RouteChoice::Greedy && Seen("route"))
-        return values_.Refuse(
+        return Failure(
             "--plan строит кратчайшие маршруты: --route greedy с "
             "ним не действует");
     }
     if (Seen("import")) {
-      if (Seen("job")) return values_.Refuse("задание берётся либо из --import, либо из --job");
+      if (Seen("job")) return Failure("задание берётся либо из --import, либо из --job");
       if (Seen("panel") != Seen("pitch"))
-        return values_.Refuse("--panel и --pitch задаются вместе: копии платы и их шаг");
+        return Failure("--panel и --pitch задаются вместе: копии платы и их шаг");
+      for (const std::string_view name : {"skip-copies", "board-size"})
+        if (Seen(name) && !Seen("panel"))
+          return Failure("параметр --" + std::string(name) + " действует только вместе с --panel");
+      if (Expected<void> skipped = CheckSkippedCopies(); !skipped) return skipped;
       for (const std::string_view name : Going(OptionJob::ImportRequired))
-        if (!Seen(name))
-          return values_.Refuse("с --import нужен и параметр --" + std::string(name));
+        if (!Seen(name)) return Failure("с --import нужен и параметр --" + std::string(name));
       values_.Options.Import = values_.Import;
-      return;
+      return {};
     }
     for (const OptionJob job : {OptionJob::ImportRequired, OptionJob::Import})
       for (const std::string_view name : Going(job))
         if (Seen(name))
-          return values_.Refuse("параметр --" + std::string(name) +
-                                " действует только вместе с --import");
+          return Failure("параметр --" + std::string(name) + " действует только вместе с --import");
+    return {};
+  }
+
+  // The copies left out must be copies of the panel, and not all of them.
+  Expected<void> CheckSkippedCopies() const {
+    if (!values_.Import.Panel) return {};
+    const PanelOptions& panel = *values_.Import.Panel;
+    const std::string size = std::to_string(panel.Columns) + "x" + std::to_string(panel.Rows);
+    const std::vector<int>& skipped = values_.Import.SkippedCopies;
+    for (const int copy : skipped)
+      if (copy > panel.Copies())
+        return Failure("--skip-copies: копии " + std::to_string(copy) + " нет в панели " + size +
+                       " (копии 1.." + std::to_string(panel.Copies()) + ")");
+    if (static_cast<int>(skipped.size()) == panel.Copies())
+      return Failure("--skip-copies: не собирается ни одна копия панели " + size);
+    return {};
   }
 
   bool named_job_;
@@ -136,7 +153,7 @@ class Parser {
 
 }  // namespace
 
-CommandLine ParseCommandLine(const std::vector<std::string>& arguments, bool named_job) {
+Expected<CommandLine> ParseCommandLine(const std::vector<std::string>& arguments, bool named_job) {
   return Parser(named_job).Parse(arguments);
 }
 
@@ -155,7 +172,7 @@ std::string HelpText(const Machine& machine) {
       "\n"
       "Параметры:\n";
   for (const CommandOption& option : CommandOptions())
-    if (machine.NamedJob() || !option.NamedJobOnly) rest += OptionHelp(option, machine.NamedJob());
+    if (option.TakenBy(machine.NamedJob())) rest += OptionHelp(option, machine.NamedJob());
   rest +=
       "\nЗначение можно дать и в виде --параметр=ЗНАЧЕНИЕ.\n"
       "\n"

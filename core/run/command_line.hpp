@@ -6,23 +6,23 @@
 #include <vector>
 
 #include "model/run_options.hpp"
+#include "text/expected.hpp"
 
 namespace pcb {
 
 // What the program was told to do.
-enum class CommandAction { Run, Help, Version, Refuse };
+enum class CommandAction { Run, Help, Version };
 
 struct CommandLine {
   CommandAction Action = CommandAction::Run;
   RunOptions Options;
-  // For Refuse: what is wrong (UTF-8, one line without line end).
-  std::string Error;
 };
 
-// The arguments after the program's name.  `named_job`: the program asks for
-// a control program name and a table circle (and so takes --name and
-// --table-circle with --import).
-CommandLine ParseCommandLine(const std::vector<std::string>& arguments, bool named_job);
+// The arguments after the program's name, or what is wrong with them: the
+// first refusal (UTF-8, one line without line end).  `named_job`: the
+// program asks for a control program name and a table circle (and so takes
+// --name and --table-circle with --import).
+Expected<CommandLine> ParseCommandLine(const std::vector<std::string>& arguments, bool named_job);
 
 class Machine;
 

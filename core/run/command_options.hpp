@@ -8,19 +8,16 @@
 #include <string_view>
 
 #include "model/run_options.hpp"
+#include "text/expected.hpp"
 
 namespace pcb {
 
-// What the options given so far make of a run.  The first refusal is kept.
+// What the options given so far make of a run.
 struct OptionValues {
   RunOptions Options;
   ImportOptions Import;  // becomes Options.Import with --import
   bool Help = false;
   bool Version = false;
-  std::string Error;  // UTF-8, one line; empty while nothing is refused
-  void Refuse(std::string error) {
-    if (Error.empty()) Error = std::move(error);
-  }
 };
 
 // Which job an option goes with.
@@ -45,8 +42,13 @@ struct CommandOption {
   std::string_view Help;
   std::string_view NamedHelp;
   // Takes the option's value (the whole argument's value; `name` is the
-  // option's name as given).  Refuses a value it cannot use.
-  void (*Take)(std::string_view name, const std::string& value, OptionValues& values) = nullptr;
+  // option's name as given), or refuses a value it cannot use (one line,
+  // UTF-8).
+  Expected<void> (*Take)(std::string_view name, const std::string& value,
+                         OptionValues& values) = nullptr;
+
+  // Whether a machine whose job is named (or not, `named_job`) takes it.
+  constexpr bool TakenBy(bool named_job) const { return named_job || !NamedJobOnly; }
 };
 
 // Every option, in the order --help lists them.
@@ -54,6 +56,9 @@ std::span<const CommandOption> CommandOptions();
 
 // The option of that name, or null.
 const CommandOption* FindCommandOption(std::string_view name);
+
+// The value of --bottom-file that gives `form` ("negated-x").
+std::string_view BottomFileValue(BottomRows form);
 
 // The option's lines of --help, each ended by "\n" (UTF-8).
 std::string OptionHelp(const CommandOption& option, bool named_job);

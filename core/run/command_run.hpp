@@ -11,6 +11,8 @@
 #include "io/program_starter.hpp"
 #include "machine/machine.hpp"
 #include "model/job.hpp"
+#include "run/command_line.hpp"
+#include "text/expected.hpp"
 
 namespace pcb {
 
@@ -20,15 +22,14 @@ namespace pcb {
 // named on the console, and on `failures` too unless it is null.  Returns
 // the exit status: 2 for a command line that cannot be used, an import or
 // a job file that is refused, before anything else has happened.
-int RunCommand(Machine& machine, const std::vector<std::string>& arguments, Console& console,
-               GraphicsScreen& screen, ProgramStarter& starter, std::ostream& errors,
-               std::ostream* failures = nullptr);
+[[nodiscard]] int RunCommand(Machine& machine, const std::vector<std::string>& arguments,
+                             Console& console, GraphicsScreen& screen, ProgramStarter& starter,
+                             std::ostream& errors, std::ostream* failures = nullptr);
 
 // The same for a command line parsed already (ParseCommandLine), as the
 // programs' main does to know beforehand how the console reads.
-struct CommandLine;
-int RunCommand(Machine& machine, const CommandLine& command, Console& console,
-               GraphicsScreen& screen, ProgramStarter& starter, std::ostream& errors,
-               std::ostream* failures = nullptr);
+[[nodiscard]] int RunCommand(Machine& machine, const Expected<CommandLine>& command,
+                             Console& console, GraphicsScreen& screen, ProgramStarter& starter,
+                             std::ostream& errors, std::ostream* failures = nullptr);
 
 }  // namespace pcb

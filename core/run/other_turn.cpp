@@ -10,6 +10,7 @@
 #include "import/job_import.hpp"
 #include "machine/machine_import.hpp"
 #include "plan/board_plan.hpp"
+#include "run/command_options.hpp"
 #include "text/console_limits.hpp"
 #include "text/cp866.hpp"
 #include "text/numbers.hpp"
@@ -59,25 +60,12 @@ std::vector<int> CommonTurns(const std::vector<const LeftOutPart*>& parts) {
   return common.empty() ? parts.front()->Turns : common;
 }
 
-// The panel turned by `delta` as a panel of our form (copies shifted by
-// whole pitches along X and Y from the copy at the panel's corner), and
-// where that corner lies from the copy (0, 0) of the turned panel: a
-// quarter turn makes the rows columns, and the copies are numbered anew.
-std::pair<std::optional<PanelOptions>, Point> TurnedPanel(const std::optional<PanelOptions>& panel,
-                                                          int delta) {
-  if (!panel) return {std::nullopt, {}};
-  const PanelOptions& p = *panel;
-  switch (delta) {
-    case 90:
-      return {PanelOptions{p.Rows, p.Columns, p.PitchY, p.PitchX}, {-(p.Rows - 1) * p.PitchY, 0}};
-    case 180:
-      return {p, {-(p.Columns - 1) * p.PitchX, -(p.Rows - 1) * p.PitchY}};
-    case 270:
-      return {PanelOptions{p.Rows, p.Columns, p.PitchY, p.PitchX},
-              {0, -(p.Columns - 1) * p.PitchX}};
-    default:
-      return {p, {}};
-  }
+// The control program name of the plan of another turn: its jobs' programs
+// must not take the names of the first plan's (NAME1, NAME2, …) in the
+// machine's store; NAME-R90-1, NAME-R90-2, … differ from them whatever NAME
+// is.  Code page 866, as the name.
+std::string OtherTurnName(const std::string& name, int turn) {
+  return name + "-R" + std::to_string(turn) + "-";
 }
 
 std::string OtherDirectory(std::string directory, int turn) {
@@ -87,15 +75,14 @@ std::string OtherDirectory(std::string directory, int turn) {
 
 // The options for the parts with the board turned to `turn`, or why none
 // bring them and the base hole into the field together.
-OtherTurnPlan OptionsForTurn(const RunOptions& options,
-                             const std::vector<const LeftOutPart*>& parts, int turn) {
+Expected<RunOptions> OptionsForTurn(const RunOptions& options,
+                                    const std::vector<const LeftOutPart*>& parts, int turn) {
   const ImportOptions& import = *options.Import;
   const int delta = ((turn - import.Rotate) % 360 + 360) % 360;
-  const auto [panel, corner] = TurnedPanel(import.Panel, delta);
-  // Each place before the offset, turned with the board, from the corner.
-  const auto place = [&, corner = corner](double x, double y) {
-    const Point turned = Turned({x - import.OffsetX, y - import.OffsetY}, delta);
-    return Point{turned.X - corner.X, turned.Y - corner.Y};
+  // Each place before the offset, turned with the board: the whole panel
+  // turns as one about the design's origin, turned over or not.
+  const auto place = [&](double x, double y) {
+    return Turned({x - import.OffsetX, y - import.OffsetY}, delta);
   };
   const Point base = place(import.BaseHoleX, import.BaseHoleY);
   double low_x = base.X, high_x = base.X, low_y = base.Y, high_y = base.Y;
@@ -104,19 +91,16 @@ OtherTurnPlan OptionsForTurn(const RunOptions& options,
     low_x = std::min(low_x, p.X), high_x = std::max(high_x, p.X);
     low_y = std::min(low_y, p.Y), high_y = std::max(high_y, p.Y);
   }
-  OtherTurnPlan plan;
-  plan.Options = options;
-  ImportOptions& turned = *plan.Options.Import;
-  turned.Rotate = turn;
-  turned.Panel = panel;
-  plan.Options.PlanDirectory = OtherDirectory(*options.PlanDirectory, turn);
   const std::optional<double> dx = ShiftIntoField(low_x, high_x);
   const std::optional<double> dy = ShiftIntoField(low_y, high_y);
-  if (!dx || !dy) {
-    plan.Fault = "с --rotate " + std::to_string(turn) +
-                 " эти детали и базовое отверстие не вмещаются в поле 0..250 вместе";
-    return plan;
-  }
+  if (!dx || !dy)
+    return Failure("с --rotate " + std::to_string(turn) +
+                   " эти детали и базовое отверстие не вмещаются в поле 0..250 вместе");
+  RunOptions plan = options;
+  ImportOptions& turned = *plan.Import;
+  turned.Rotate = turn;
+  if (!import.ProgramName.empty()) turned.ProgramName = OtherTurnName(import.ProgramName, turn);
+  plan.PlanDirectory = OtherDirectory(*options.PlanDirectory, turn);
   turned.OffsetX = ToNanometre(*dx) + 0.0;
   turned.OffsetY = ToNanometre(*dy) + 0.0;
   turned.BaseHoleX = ToNanometre(base.X + *dx) + 0.0;
@@ -126,20 +110,20 @@ OtherTurnPlan OptionsForTurn(const RunOptions& options,
 
 // The plan's import tried: it must take exactly the parts of the other
 // turn, and no more than a plan takes.
-std::string TryPlan(const Machine& machine, const OtherTurnPlan& plan,
-                    const std::vector<const LeftOutPart*>& parts) {
-  const BoardOutcome outcome = ImportBoard(*plan.Options.Import, machine);
-  if (!outcome.Board) return outcome.Errors.empty() ? std::string("?") : outcome.Errors.front();
+Expected<void> TryPlan(const Machine& machine, const RunOptions& plan,
+                       const std::vector<const LeftOutPart*>& parts) {
+  const Expected<BoardImport> outcome = ImportBoard(*plan.Import, machine);
+  if (!outcome) return outcome.Faults().front();
   std::vector<std::string> wanted, taken;
   for (const LeftOutPart* part : parts) wanted.push_back(part->Designator);
-  for (const ImportedPart& part : outcome.Board->Parts) taken.push_back(part.Designator);
+  for (const ImportedPart& part : outcome->Board.Parts) taken.push_back(part.Designator);
   std::sort(wanted.begin(), wanted.end());
   std::sort(taken.begin(), taken.end());
   if (taken != wanted)
-    return "с --rotate " + std::to_string(plan.Options.Import->Rotate) +
-           " берутся не ровно эти детали";
+    return Failure("с --rotate " + std::to_string(plan.Import->Rotate) +
+                   " берутся не ровно эти детали");
   if (taken.size() > static_cast<std::size_t>(MaxPlanParts))
-    return "их больше, чем берётся в один план (" + std::to_string(MaxPlanParts) + ")";
+    return Failure("их больше, чем берётся в один план (" + std::to_string(MaxPlanParts) + ")");
   return {};
 }
 
@@ -147,15 +131,18 @@ std::string Pair(double x, double y) { return ShownLength(x) + "," + ShownLength
 
 }  // namespace
 
-std::optional<OtherTurnPlan> PlanOtherTurn(const Machine& machine, const RunOptions& options,
-                                           const ImportedBoard& board) {
+std::optional<Expected<RunOptions>> PlanOtherTurn(const Machine& machine, const RunOptions& options,
+                                                  const ImportedBoard& board) {
   const std::vector<const LeftOutPart*> parts = TurnedParts(board);
   if (parts.empty() || !options.Import || !options.PlanDirectory) return std::nullopt;
-  std::optional<OtherTurnPlan> first;
+  std::optional<Expected<RunOptions>> first;
   for (const int turn : CommonTurns(parts)) {
-    OtherTurnPlan plan = OptionsForTurn(options, parts, turn);
-    if (plan.Fault.empty()) plan.Fault = TryPlan(machine, plan, parts);
-    if (plan.Fault.empty()) return plan;
+    Expected<RunOptions> plan = OptionsForTurn(options, parts, turn);
+    if (plan) {
+      const Expected<void> tried = TryPlan(machine, *plan, parts);
+      if (tried) return plan;
+      plan = tried.Faults();
+    }
     if (!first) first = std::move(plan);
   }
   return first;
@@ -172,12 +159,24 @@ std::string PlanCommand(const std::string& program, const Machine& machine,
                                     "--base-hole",
                                     Pair(import.BaseHoleX, import.BaseHoleY)};
   if (import.Side == BoardSide::Bottom) words.insert(words.end(), {"--side", "bottom"});
+  if (import.Bottom != BottomRows::TopView)
+    words.insert(words.end(), {"--bottom-file", std::string(BottomFileValue(import.Bottom))});
   words.insert(words.end(), {"--rotate", std::to_string(import.Rotate)});
-  if (import.Panel)
+  if (import.Panel) {
     words.insert(words.end(),
                  {"--panel",
                   std::to_string(import.Panel->Columns) + "x" + std::to_string(import.Panel->Rows),
                   "--pitch", Pair(import.Panel->PitchX, import.Panel->PitchY)});
+    if (!import.SkippedCopies.empty()) {
+      std::string copies;
+      for (const int copy : import.SkippedCopies)
+        copies += (copies.empty() ? "" : ",") + std::to_string(copy);
+      words.insert(words.end(), {"--skip-copies", copies});
+    }
+    if (import.BoardSize)
+      words.insert(words.end(),
+                   {"--board-size", Pair(import.BoardSize->first, import.BoardSize->second)});
+  }
   words.insert(words.end(), {"--offset", Pair(import.OffsetX, import.OffsetY)});
   if (machine.NamedJob())
     words.insert(words.end(), {"--name", Cp866ToUtf8(import.ProgramName), "--table-circle",
@@ -205,15 +204,14 @@ std::string OtherTurnText(const std::string& program, const Machine& machine,
     for (const std::string& designator : designators) line += " " + designator;
     text += Wrapped(line, ConsoleColumns - 1, 7);
   }
-  const std::optional<OtherTurnPlan> plan = PlanOtherTurn(machine, options, board);
+  const std::optional<Expected<RunOptions>> plan = PlanOtherTurn(machine, options, board);
   if (!plan) return text;
-  if (!plan->Fault.empty())
+  if (!*plan)
     return text + "Их план с тем же базовым отверстием не составить:\n" +
-           Wrapped("    " + plan->Fault, ConsoleColumns - 1, 4);
-  text += "Их план, плата повёрнута (--rotate " + std::to_string(plan->Options.Import->Rotate) +
-          ") вместе с базовым отверстием:\n" + PlanCommand(program, machine, plan->Options) + "\n";
-  if (options.Import->Panel && options.Import->Panel->Copies() > 1)
-    text += "    (копии повёрнутой панели в нём пронумерованы заново, по её новым рядам)\n";
+           Wrapped("    " + plan->Faults().front().Message(), ConsoleColumns - 1, 4);
+  const RunOptions& turned = **plan;
+  text += "Их план, плата повёрнута (--rotate " + std::to_string(turned.Import->Rotate) +
+          ") вместе с базовым отверстием:\n" + PlanCommand(program, machine, turned) + "\n";
   return text;
 }
 

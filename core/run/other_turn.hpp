@@ -9,27 +9,24 @@
 #include "import/board_import.hpp"
 #include "machine/machine.hpp"
 #include "model/run_options.hpp"
+#include "text/expected.hpp"
 
 namespace pcb {
 
-// The options of the plan of the parts of another turn: the board turned
-// by `turn` (--rotate) as a whole, with its base hole (the same hole, as it
-// lies then), a panel's copies turned with it, an --offset that brings
-// those parts and the base hole into the field, and another plan
-// directory.  Everything else as in `options`.
-struct OtherTurnPlan {
-  RunOptions Options;
-  // When the base hole cannot serve them (or the plan would be refused for
-  // another reason): why, one line (UTF-8); then Options is not to be run.
-  std::string Fault;
-};
-
 // The plan of the parts of `board` left out for their angle, made from the
 // plan's `options` by `machine`'s import rules; nothing when there are none.
-// Each turn that takes all of them is tried, the first whose import takes
-// exactly those parts is kept; where none does, the first turn's fault.
-std::optional<OtherTurnPlan> PlanOtherTurn(const Machine& machine, const RunOptions& options,
-                                           const ImportedBoard& board);
+// Its options: the board turned by a turn (--rotate) as a whole, with its
+// base hole (the same hole, as it lies then), a panel's copies turned with
+// it and keeping their numbers, an --offset that brings those parts and
+// the base hole into the field, another plan directory, and for a machine
+// with named programs another name (NAME-R90-), so that no program of it
+// takes a name of the first plan's; everything else as in `options`.  Each
+// turn that takes all of the parts is tried, the first whose import takes
+// exactly those parts is kept; where none does, why the first turn does
+// not (one line, UTF-8: the base hole cannot serve them, or the plan would
+// be refused for another reason).
+std::optional<Expected<RunOptions>> PlanOtherTurn(const Machine& machine, const RunOptions& options,
+                                                  const ImportedBoard& board);
 
 // The command that runs the options, as a shell reads it (UTF-8), starting
 // the program as `program`: lines within the console's width where the

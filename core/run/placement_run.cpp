@@ -6,7 +6,6 @@
 #include "io/file_replace.hpp"
 #include "io/graphics_screen.hpp"
 #include "io/program_starter.hpp"
-#include "io/report_bitmap.hpp"
 #include "machine/correction_loop.hpp"
 #include "machine/job_file.hpp"
 #include "machine/route_screen.hpp"
@@ -16,7 +15,9 @@
 #include "route/greedy_route.hpp"
 #include "route/shortest_route.hpp"
 #include "route/table_travel.hpp"
+#include "run/report_save.hpp"
 #include "run/route_listing.hpp"
+#include "run/write_failure.hpp"
 #include "text/cp866.hpp"
 
 namespace pcb {
@@ -37,17 +38,16 @@ std::string RunPicture(const Machine& machine, const PlacementJob& job, const Ro
 
 namespace {
 
-// Keeps one of the files the options ask for; on failure names it with the
-// reason.  Returns false when it could not be written.
-bool KeepFile(Console& console, std::ostream* failures, std::string_view what,
-              const std::string& path, std::string_view bytes) {
+// Keeps one of the files the options ask for, or gives the fault that
+// names it with the reason.
+Expected<void> KeepFile(Console& console, std::string_view what, const std::string& path,
+                        std::string_view bytes) {
   // What the console holds comes first where the file is the console's
   // own output (/dev/stdout).
   console.Flush();
-  const std::string failure = ReplaceFile(path, bytes);
-  if (failure.empty()) return true;
-  NameWriteFailure(console, failures, what, path, failure);
-  return false;
+  const Expected<void> written = ReplaceFile(path, bytes);
+  if (written) return written;
+  return WriteFailure(what, path, written.Faults().front());
 }
 
 }  // namespace
@@ -64,6 +64,9 @@ int RunPlacement(Machine& machine, Console& console, GraphicsScreen& screen,
   try {
     AskFinalJob(machine, dialog, job, sources.Imported);
   } catch (const InputEnded&) {
+    // The answers of a job file end only at a fault of the file, which the
+    // command names.
+    if (sources.Answers != nullptr) throw;
     if (console.Column() != 0) console.EndLine();
     console.WriteLine(Cp("Ввод закончился, задание введено не полностью."));
     console.Flush();
@@ -71,11 +74,16 @@ int RunPlacement(Machine& machine, Console& console, GraphicsScreen& screen,
   }
 
   // The files of the options are written as soon as what they hold is
-  // final; one that fails leaves the run going, and the run ends with 1.
+  // final; one that fails is named and leaves the run going, and the run
+  // ends with 1.
   bool kept = true;
+  const auto keep = [&](const Expected<void>& file) {
+    if (file) return;
+    NameFailure(console, sources.Failures, file.Faults().front());
+    kept = false;
+  };
   if (options.SaveJobFile)
-    kept &=
-        KeepFile(console, sources.Failures, "job", *options.SaveJobFile, SavedJob(machine, job));
+    keep(KeepFile(console, "job", *options.SaveJobFile, SavedJob(machine, job)));
 
   // The shortest route's length is its travel from the base hole and back;
   // the greedy walk's, as ever, its length from the field's origin.
@@ -89,16 +97,21 @@ int RunPlacement(Machine& machine, Console& console, GraphicsScreen& screen,
   const double greedy_travel = TableTravel(job, greedy.Order);
   if (shortest) console.WriteLine(RouteComparisonLine(greedy_travel, route.PathLength));
   if (options.ProgramFile)
-    kept &= KeepFile(console, sources.Failures, "control program", *options.ProgramFile,
-                     ProgramFileText(control_program, options.Format));
+    keep(KeepFile(console, "control program", *options.ProgramFile,
+                  ProgramFileText(control_program, options.Format)));
   if (options.PictureFile)
-    kept &= KeepFile(console, sources.Failures, "picture", *options.PictureFile,
-                     RunPicture(machine, job, route, shortest, greedy_travel));
+    keep(KeepFile(console, "picture", *options.PictureFile,
+                  RunPicture(machine, job, route, shortest, greedy_travel)));
   PauseAfterListing(console);
 
   const int failed = kept ? 0 : 1;
-  if (!DrawRouteScreen(machine, screen, console, starter, job, route, control_program))
+  if (const Expected<void> drawn =
+          DrawRouteScreen(machine, screen, console, starter, job, route, control_program);
+      !drawn) {
+    console.WriteLine(Cp("Graphics error:" + drawn.Faults().front().What));
+    console.Flush();
     return failed;
+  }
   const int status = SaveReportBitmap(screen, console, machine.ReportFileName(),
                                       machine.CompletionMessage(), sources.Failures);
   return status != 0 ? status : failed;

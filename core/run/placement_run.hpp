@@ -28,10 +28,12 @@ struct RunSources {
   std::ostream* Failures = nullptr;
 };
 
-// One planning run from start-up to exit; returns the exit status.
-int RunPlacement(Machine& machine, Console& console, GraphicsScreen& screen,
-                 ProgramStarter& starter, const RunOptions& options = {},
-                 const RunSources& sources = {});
+// One planning run from start-up to exit; returns the exit status.  The
+// answers of `sources.Answers` that end at a fault of theirs end the run
+// with InputEnded, for the caller to name the fault.
+[[nodiscard]] int RunPlacement(Machine& machine, Console& console, GraphicsScreen& screen,
+                               ProgramStarter& starter, const RunOptions& options = {},
+                               const RunSources& sources = {});
 
 // The route picture (--picture) of a run's final job and route: with the
 // shortest route its travel and the greedy walk's, else the greedy walk's.

@@ -1,11 +1,15 @@
-// The names of a plan's files, the NAME they share, and the forms by which a
-// file of an earlier plan is known in the plan directory.
+// The names of a plan's files, built once for the whole plan, the NAME they
+// share, and the test that a directory holds one whole plan.
 #include "run/plan_files.hpp"
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 
-#include "io/file_replace.hpp"
+#include "io/system_fault.hpp"
+#include "run/write_failure.hpp"
 #include "text/cp866.hpp"
+#include "text/shown_text.hpp"
 
 namespace pcb {
 
@@ -16,29 +20,44 @@ std::string InDirectory(const std::string& directory, const std::string& name) {
   return directory + "/" + name;
 }
 
-bool EndsWith(std::string_view text, std::string_view end) {
-  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
-}
-
-// "S-k" with S not empty and k a whole number.
-bool IsNumberedStem(std::string_view stem) {
-  const std::size_t dash = stem.rfind('-');
-  if (dash == std::string_view::npos || dash == 0 || dash + 1 == stem.size()) return false;
-  for (const char c : stem.substr(dash + 1))
-    if (c < '0' || c > '9') return false;
-  return true;
-}
+// The end of the overview's name, by which a plan's NAME is found.
+constexpr std::string_view OverviewEnd = "-plan.svg";
 
 }  // namespace
 
-std::vector<NamedPath> PlanFiles(const std::string& directory, const std::string& name, int jobs) {
-  std::vector<NamedPath> files;
-  for (int k = 1; k <= jobs; ++k)
-    for (const std::string_view suffix : JobFileSuffixes)
-      files.push_back(
-          {"--plan", InDirectory(directory, name + "-" + std::to_string(k) + std::string(suffix))});
-  for (const std::string_view suffix : BoardFileSuffixes)
-    files.push_back({"--plan", InDirectory(directory, name + std::string(suffix))});
+std::vector<const PlanFile*> PlanFileSet::All() const& {
+  std::vector<const PlanFile*> all;
+  for (const JobFileSet& job : Jobs)
+    all.insert(all.end(), {&job.Job, &job.Program, &job.Picture, &job.Report, &job.SetupSheet});
+  all.insert(all.end(), {&Overview, &SetupSheet});
+  return all;
+}
+
+const PlanFile* PlanFileSet::Find(std::string_view name) const {
+  for (const PlanFile* file : All())
+    if (file->Name == name) return file;
+  return nullptr;
+}
+
+std::vector<NamedPath> PlanFileSet::Outputs() const {
+  std::vector<NamedPath> outputs;
+  for (const PlanFile* file : All()) outputs.push_back({"--plan", file->Path});
+  return outputs;
+}
+
+PlanFileSet PlanFiles(const std::string& directory, const std::string& name, int jobs) {
+  const auto file = [&](const std::string& file_name, std::string_view kind) {
+    return PlanFile{file_name, InDirectory(directory, file_name), kind};
+  };
+  PlanFileSet files;
+  for (int k = 1; k <= jobs; ++k) {
+    const std::string stem = name + "-" + std::to_string(k);
+    files.Jobs.push_back({file(stem + ".job", "job"), file(stem + ".prg", "control program"),
+                          file(stem + ".svg", "picture"), file(stem + ".bmp", "report"),
+                          file(stem + "-setup.txt", "set-up sheet")});
+  }
+  files.Overview = file(name + std::string(OverviewEnd), "plan picture");
+  files.SetupSheet = file(name + "-setup.txt", "set-up sheet");
   return files;
 }
 
@@ -46,33 +65,63 @@ std::string PlanName(const Machine& machine, const ImportOptions& options) {
   std::string name = machine.NamedJob()
                          ? Cp866ToUtf8(options.ProgramName)
                          : std::filesystem::path(options.PositionsFile).stem().string();
+  name = Harmless(name, '_');
   for (char& c : name)
-    if (c == '/' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '_';
+    if (c == '/') c = '_';
   return name;
 }
 
-bool IsPlanFileName(std::string_view name) {
-  for (const std::string_view whole : BoardFileSuffixes)
-    if (EndsWith(name, whole) && name.size() > whole.size()) return true;
-  for (const std::string_view suffix : JobFileSuffixes)
-    if (EndsWith(name, suffix) && IsNumberedStem(name.substr(0, name.size() - suffix.size())))
-      return true;
+bool IsWholePlan(const std::vector<std::string>& names) {
+  constexpr std::size_t BoardFiles = 2, FilesPerJob = 5;
+  if (names.size() < BoardFiles + FilesPerJob || (names.size() - BoardFiles) % FilesPerJob != 0)
+    return false;
+  const int jobs = static_cast<int>((names.size() - BoardFiles) / FilesPerJob);
+  std::vector<std::string> sorted = names;
+  std::sort(sorted.begin(), sorted.end());
+  // Each overview's name gives a NAME that the plan may be of.
+  for (const std::string& overview : names) {
+    if (overview.size() < OverviewEnd.size() ||
+        overview.compare(overview.size() - OverviewEnd.size(), OverviewEnd.size(), OverviewEnd) !=
+            0)
+      continue;
+    const PlanFileSet files =
+        PlanFiles("", overview.substr(0, overview.size() - OverviewEnd.size()), jobs);
+    std::vector<std::string> expected;
+    for (const PlanFile* file : files.All()) expected.push_back(file->Name);
+    std::sort(expected.begin(), expected.end());
+    if (expected == sorted) return true;
+  }
   return false;
 }
 
-bool IsLeftTemporary(std::string_view name) {
-  if (IsTemporaryName(name)) return true;
-  // ".NAME.PID.N.tmp", as files were written before.
-  if (name.size() < 2 || name.front() != '.' || !EndsWith(name, ".tmp")) return false;
-  std::string_view rest = name.substr(0, name.size() - 4);
-  for (int number = 0; number < 2; ++number) {
-    const std::size_t dot = rest.rfind('.');
-    if (dot == std::string_view::npos || dot + 1 == rest.size()) return false;
-    for (const char c : rest.substr(dot + 1))
-      if (c < '0' || c > '9') return false;
-    rest = rest.substr(0, dot);
+Expected<void> CheckOldContent(const OldContent& old, const PlanFileSet& files,
+                               const std::string& directory) {
+  std::vector<std::string> names;
+  bool regular = true;
+  for (const OldEntry& entry : old.Entries) {
+    names.push_back(entry.Name);
+    regular = regular && entry.Kind == EntryKind::Regular;
   }
-  return rest.size() > 1;
+  if (names.empty() || (!old.Manifest && regular && IsWholePlan(names))) return {};
+  const std::string in_directory =
+      "Cannot write plan directory " + Shown(directory, ShownWhole) + ": ";
+  std::vector<Fault> faults;
+  for (const OldEntry& entry : old.Entries) {
+    if (old.Manifest && (entry.Recorded || entry.Name == ManifestName)) continue;
+    const PlanFile* file = files.Find(entry.Name);
+    const std::string shown = Shown(entry.Name, ShownWhole);
+    if (file != nullptr && entry.Kind != EntryKind::Regular)
+      faults.push_back(WriteFailure(file->Kind, file->Path,
+                                    entry.Kind == EntryKind::Directory
+                                        ? SystemFault(EISDIR)
+                                        : Failure("not a regular file")));
+    else if (entry.Changed)
+      faults.push_back(Failure(in_directory + shown + " was changed since a plan wrote it"));
+    else
+      faults.push_back(Failure(in_directory + shown + " is not a file of a plan"));
+  }
+  if (faults.empty()) return {};
+  return faults;
 }
 
 }  // namespace pcb

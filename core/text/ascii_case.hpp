@@ -10,4 +10,7 @@ namespace pcb {
 // `text` with A..Z as a..z.
 std::string AsciiLower(std::string_view text);
 
+// `text` with a..z as A..Z.
+std::string AsciiUpper(std::string_view text);
+
 }  // namespace pcb

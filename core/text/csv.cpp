@@ -51,31 +51,28 @@ bool ReadQuoted(std::string_view line, std::size_t& at, std::string& field) {
   }
 }
 
+using Fields = Expected<std::vector<std::string>>;
+
 // The faults of a line, as SplitCsvLine reports them.
-CsvLine LineFault(std::string error) {
-  CsvLine result;
-  result.Error = std::move(error);
-  return result;
+Fault UnclosedQuote() { return Failure("кавычка не закрыта до конца строки"); }
+Fault TextAfterQuote(std::size_t field) {
+  return Failure("после закрывающей кавычки поля " + std::to_string(field) + " ещё текст");
 }
-CsvLine UnclosedQuote() { return LineFault("кавычка не закрыта до конца строки"); }
-CsvLine TextAfterQuote(std::size_t field) {
-  return LineFault("после закрывающей кавычки поля " + std::to_string(field) + " ещё текст");
+Fault QuoteInBareField(std::size_t field) {
+  return Failure("кавычка внутри поля " + std::to_string(field) + " без кавычек");
 }
-CsvLine QuoteInBareField(std::size_t field) {
-  return LineFault("кавычка внутри поля " + std::to_string(field) + " без кавычек");
-}
-CsvLine TooManyFields() { return LineFault("больше " + std::to_string(MaxLineFields) + " полей"); }
+Fault TooManyFields() { return Failure("больше " + std::to_string(MaxLineFields) + " полей"); }
 
 // A line whose fields stand apart by runs of blanks, quoted where they hold
 // blanks themselves.
-CsvLine SplitBlankRuns(std::string_view line) {
-  CsvLine result;
+Fields SplitBlankRuns(std::string_view line) {
+  std::vector<std::string> fields;
   std::size_t at = 0;
   for (;;) {
     while (at < line.size() && IsBlank(line[at])) ++at;
-    if (at == line.size()) return result;
-    if (result.Fields.size() == MaxLineFields) return TooManyFields();
-    const std::size_t number = result.Fields.size() + 1;
+    if (at == line.size()) return fields;
+    if (fields.size() == MaxLineFields) return TooManyFields();
+    const std::size_t number = fields.size() + 1;
     std::string field;
     if (line[at] == '"') {
       if (!ReadQuoted(line, at, field)) return UnclosedQuote();
@@ -86,19 +83,19 @@ CsvLine SplitBlankRuns(std::string_view line) {
       field = line.substr(start, at - start);
       if (field.find('"') != std::string::npos) return QuoteInBareField(number);
     }
-    result.Fields.push_back(std::move(field));
+    fields.push_back(std::move(field));
   }
 }
 
 }  // namespace
 
-CsvLine SplitCsvLine(std::string_view line, char separator) {
+Fields SplitCsvLine(std::string_view line, char separator) {
   if (separator == BlankRuns) return SplitBlankRuns(line);
-  CsvLine result;
+  std::vector<std::string> fields;
   std::size_t at = 0;
   for (;;) {
-    if (result.Fields.size() == MaxLineFields) return TooManyFields();
-    const std::size_t number = result.Fields.size() + 1;
+    if (fields.size() == MaxLineFields) return TooManyFields();
+    const std::size_t number = fields.size() + 1;
     while (at < line.size() && line[at] != separator && IsBlank(line[at])) ++at;
     std::string field;
     if (at < line.size() && line[at] == '"') {
@@ -113,8 +110,8 @@ CsvLine SplitCsvLine(std::string_view line, char separator) {
       field = bare;
       at = stop;
     }
-    result.Fields.push_back(std::move(field));
-    if (at >= line.size()) return result;
+    fields.push_back(std::move(field));
+    if (at >= line.size()) return fields;
     ++at;  // the separator
   }
 }
@@ -139,17 +136,13 @@ std::string SeparatorName(char separator) {
   return "«" + std::string(1, separator) + "»";
 }
 
-std::vector<std::string_view> SplitBlanks(std::string_view line, bool& too_many) {
+Expected<std::vector<std::string_view>> SplitBlanks(std::string_view line) {
   std::vector<std::string_view> fields;
-  too_many = false;
   std::size_t at = 0;
   for (;;) {
     while (at < line.size() && IsBlank(line[at])) ++at;
     if (at == line.size()) return fields;
-    if (fields.size() == MaxLineFields) {
-      too_many = true;
-      return {};
-    }
+    if (fields.size() == MaxLineFields) return TooManyFields();
     const std::size_t start = at;
     while (at < line.size() && !IsBlank(line[at])) ++at;
     fields.push_back(line.substr(start, at - start));

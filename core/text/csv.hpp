@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/expected.hpp"
+
 namespace pcb {
 
 // Limits that keep a hostile file from exhausting memory or time.
@@ -35,13 +37,9 @@ std::string_view TrimBlanks(std::string_view text);
 // One CSV line split at its separator (a comma, a semicolon or a tab).  A
 // field may be quoted ("a, b"), with "" for a quote inside; blanks around a
 // field are dropped, inside the quotes they stay.  A line holds at most
-// MaxLineFields fields; a quoted field ends on its own line.  On a fault
-// Fields is empty and Error says what is wrong (UTF-8).
-struct CsvLine {
-  std::vector<std::string> Fields;
-  std::string Error;
-};
-CsvLine SplitCsvLine(std::string_view line, char separator = ',');
+// MaxLineFields fields; a quoted field ends on its own line.  The fields,
+// or what is wrong with the line (without a place: the caller knows it).
+Expected<std::vector<std::string>> SplitCsvLine(std::string_view line, char separator = ',');
 // The separator of a table whose fields stand apart by runs of blanks
 // (spaces or tabs), as a pick-and-place text file lines them up: a field
 // with blanks in it is quoted, an empty one is "".
@@ -55,8 +53,8 @@ char LikelySeparator(std::string_view line);
 // A separator as a message names it: "«;»", "табуляция".
 std::string SeparatorName(char separator);
 
-// A line split at its blanks, for the fixed-column form; at most
-// MaxLineFields fields, otherwise an empty result and `too_many` set.
-std::vector<std::string_view> SplitBlanks(std::string_view line, bool& too_many);
+// A line split at its blanks, for the fixed-column form; a line of more
+// than MaxLineFields fields is refused as SplitCsvLine refuses it.
+Expected<std::vector<std::string_view>> SplitBlanks(std::string_view line);
 
 }  // namespace pcb

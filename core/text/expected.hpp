@@ -18,6 +18,8 @@ struct Fault {
   std::string File;  // empty: not about a file
   int Line = 0;
 
+  bool operator==(const Fault&) const = default;
+
   // "FILE:LINE: What", "FILE: What", or "What" alone.
   std::string Message() const {
     if (File.empty()) return What;
@@ -26,6 +28,13 @@ struct Fault {
     return message + " " + What;
   }
 };
+
+// The faults' messages, one each, in their order.
+inline std::vector<std::string> MessagesOf(const std::vector<Fault>& faults) {
+  std::vector<std::string> messages;
+  for (const Fault& fault : faults) messages.push_back(fault.Message());
+  return messages;
+}
 
 // A result, or the faults that kept a function from one (at least one).
 // Callers must look: the type is [[nodiscard]], and the value of one that
@@ -65,12 +74,6 @@ class [[nodiscard]] Expected {
   const std::vector<Fault>& Faults() const { return faults_; }
   std::vector<std::string> Messages() const { return MessagesOf(faults_); }
 
-  static std::vector<std::string> MessagesOf(const std::vector<Fault>& faults) {
-    std::vector<std::string> messages;
-    for (const Fault& fault : faults) messages.push_back(fault.Message());
-    return messages;
-  }
-
  private:
   std::optional<T> value_;
   std::vector<Fault> faults_;
@@ -89,7 +92,7 @@ class [[nodiscard]] Expected<void> {
   explicit operator bool() const { return Ok(); }
 
   const std::vector<Fault>& Faults() const { return faults_; }
-  std::vector<std::string> Messages() const { return Expected<int>::MessagesOf(faults_); }
+  std::vector<std::string> Messages() const { return MessagesOf(faults_); }
 
  private:
   std::vector<Fault> faults_;

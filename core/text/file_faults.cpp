@@ -1,9 +1,10 @@
-// The faults of a file read from outside, listed one per line up to a
-// number, and the text of such a file once it is known to be text.
+// The faults of a file read from outside, listed up to a number, those
+// beyond it counted.
 #include "text/file_faults.hpp"
 
+#include <iterator>
+
 #include "text/shown_text.hpp"
-#include "text/text_file.hpp"
 
 namespace pcb {
 
@@ -14,27 +15,23 @@ void FaultList::Add(int line, std::string_view what) {
     ++dropped_;
     return;
   }
-  std::string message = file_ + ":";
-  if (line > 0) message += std::to_string(line) + ":";
-  message += " ";
-  message += what;
-  kept_.push_back(std::move(message));
+  kept_.push_back(Fault{std::string(what), file_, line});
 }
 
-std::vector<std::string> FaultList::Take() {
-  std::vector<std::string> messages = std::move(kept_);
+std::vector<Fault> FaultList::Take() {
+  std::vector<Fault> faults = std::move(kept_);
   if (dropped_ > 0)
-    messages.push_back(file_ + ": и ещё ошибок, не показанных здесь: " + std::to_string(dropped_));
+    faults.push_back(
+        Fault{"и ещё ошибок, не показанных здесь: " + std::to_string(dropped_), file_, 0});
   kept_.clear();
   dropped_ = 0;
-  return messages;
+  return faults;
 }
 
-std::optional<std::string> ReadableText(std::string_view bytes, FaultList& faults) {
-  DecodedText decoded = DecodeText(bytes);
-  if (decoded.Fault.empty()) return std::move(decoded.Text);
-  faults.Add(decoded.FaultLine, decoded.Fault);
-  return std::nullopt;
+void FaultList::TakeInto(std::vector<Fault>& faults) {
+  std::vector<Fault> taken = Take();
+  faults.insert(faults.end(), std::make_move_iterator(taken.begin()),
+                std::make_move_iterator(taken.end()));
 }
 
 }  // namespace pcb

@@ -6,7 +6,7 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 
 namespace pcb {
@@ -63,31 +63,52 @@ std::optional<int> ParseInteger(std::string_view token) {
   return static_cast<int>(value);
 }
 
+namespace {
+
+// The digits of |v| rounded to `decimals` decimals, halves away from zero on
+// the value as it is held, without sign or point.
+std::string RoundedDigits(double magnitude, int decimals) {
+  // to_chars rounds the exact binary value correctly, an exact half to
+  // even.  A double m * 2^-k (m odd, k > 0) has exactly k decimals, the
+  // last of them 5: it lies halfway exactly when k is one more than the
+  // decimals kept, and then it is rounded up here.
+  int exponent = 0;
+  const double mantissa = std::frexp(magnitude, &exponent);
+  auto bits = static_cast<std::uint64_t>(std::ldexp(mantissa, 53));
+  int fraction_bits = 53 - exponent;
+  while (bits != 0 && (bits & 1) == 0) {
+    bits >>= 1;
+    --fraction_bits;
+  }
+  const bool half = bits != 0 && fraction_bits == decimals + 1;
+  // 309 digits before the point at most, and the decimals.
+  char buffer[340];
+  const auto written = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
+                                     std::chars_format::fixed, decimals + (half ? 1 : 0));
+  std::string digits;
+  for (const char* c = buffer; c != written.ptr; ++c)
+    if (*c != '.') digits += *c;
+  if (!half) return digits;
+  digits.pop_back();  // the 5
+  std::size_t i = digits.size();
+  while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+  if (i == 0)
+    digits.insert(digits.begin(), '1');
+  else
+    ++digits[i - 1];
+  return digits;
+}
+
+}  // namespace
+
 std::string FormatFixed(double v, int width, int decimals, bool zero_fill) {
   if (std::isnan(v)) v = 0;
   if (std::isinf(v)) v = v < 0 ? -DBL_MAX : DBL_MAX;
   const bool negative = v < 0;
   if (decimals < 0) decimals = 0;
   if (decimals > 20) decimals = 20;
-  // The exact decimal expansion of the binary value: a double has at most
-  // 1074 digits after the point and 309 before it.
-  char exact[1500];
-  std::snprintf(exact, sizeof exact, "%.1100f", std::fabs(v));
-  std::string digits(exact);
-  const std::size_t point = digits.find('.');
-  std::string whole = digits.substr(0, point);
-  std::string fraction = digits.substr(point + 1);
   const std::size_t kept = static_cast<std::size_t>(decimals);
-  const bool round_up = fraction[kept] >= '5';  // the rest is at least a half
-  std::string number = whole + fraction.substr(0, kept);
-  if (round_up) {
-    std::size_t i = number.size();
-    while (i > 0 && number[i - 1] == '9') number[--i] = '0';
-    if (i == 0)
-      number.insert(number.begin(), '1');
-    else
-      ++number[i - 1];
-  }
+  std::string number = RoundedDigits(std::fabs(v), decimals);
   if (kept > 0) {
     const std::size_t point_at = number.size() - kept;
     number = number.substr(0, point_at) + "." + number.substr(point_at);

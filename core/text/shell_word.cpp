@@ -2,6 +2,9 @@
 // the escapes of $'...' where the console could not show them as they are.
 #include "text/shell_word.hpp"
 
+#include <array>
+
+#include "text/columns.hpp"
 #include "text/cp866.hpp"
 #include "text/utf8.hpp"
 
@@ -55,10 +58,42 @@ std::string Escaped(std::string_view word) {
   return escaped + "'";
 }
 
+// The words that the shell takes as its own at the start of a command
+// (bash's reserved words that are letters only: the others are quoted
+// anyway).
+constexpr std::array<std::string_view, 17> ReservedWords = {
+    "case", "coproc", "do",     "done", "elif", "else",  "esac",  "fi",      "for",
+    "if",   "in",     "select", "then", "time", "until", "while", "function"};
+
+// True when the plain word at the start of a command would not run a
+// program: an assignment ("X=1/brel"), a reserved word, a job ("%1").
+bool NotAProgram(std::string_view word) {
+  for (const std::string_view reserved : ReservedWords)
+    if (word == reserved) return true;
+  if (word.front() == '%') return true;
+  const std::size_t equals = word.find('=');
+  if (equals == std::string_view::npos || equals == 0) return false;
+  const std::string_view name = word.substr(0, equals);
+  if (name.front() >= '0' && name.front() <= '9') return false;
+  for (const char c : name)
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'))
+      return false;
+  return true;
+}
+
 }  // namespace
 
+std::string ShellProgram(const std::string& program) {
+  const std::string word = ShellWord(program);
+  if (word != program || !NotAProgram(word)) return word;
+  // A path from here runs the same program; a name is looked up as it is
+  // when quoted.
+  if (program.find('/') != std::string::npos) return "./" + program;
+  return "'" + program + "'";
+}
+
 std::string ShellWord(const std::string& word) {
-  bool plain = !word.empty();
+  bool plain = !word.empty() && word.front() != '=';
   bool showable = true;
   for (std::size_t at = 0; at < word.size();) {
     const std::size_t length = Utf8Length(word, at);
@@ -76,8 +111,9 @@ std::string ShellWord(const std::string& word) {
 std::string ShellCommand(const std::vector<std::string>& words, std::size_t width) {
   std::string command, line;
   for (const std::string& word : words) {
-    const std::string quoted = ShellWord(word);
-    if (!line.empty() && Characters(line) + 1 + Characters(quoted) + 2 > width) {
+    const std::string quoted =
+        command.empty() && line.empty() ? ShellProgram(word) : ShellWord(word);
+    if (!line.empty() && Columns(line) + 1 + Columns(quoted) + 2 > width) {
       command += line + " \\\n";
       line = "   ";
     }

@@ -1,27 +1,59 @@
 // Outside text made harmless for a terminal or a file of ours, cut to its
-// length; the Russian plural of a count.
+// width; the Russian plural of a count.
 #include "text/shown_text.hpp"
 
+#include <unictype.h>
+
+#include "text/columns.hpp"
 #include "text/utf8.hpp"
 
 namespace pcb {
 
-std::string Shown(std::string_view utf8, std::size_t characters) {
+namespace {
+
+// Calls take(piece, columns) for each character of `utf8` in turn, as it is
+// shown, until take returns false.
+template <class Take>
+void EachShown(std::string_view utf8, char stand_in, Take take) {
+  for (std::size_t at = 0; at < utf8.size();) {
+    const Utf8Character character = Utf8At(utf8, at);
+    const bool as_is = character.Code && IsShownAsIs(*character.Code);
+    const std::string_view piece =
+        as_is ? utf8.substr(at, character.Length) : std::string_view(&stand_in, 1);
+    if (!take(piece, as_is ? CharacterColumns(*character.Code) : 1)) return;
+    at += character.Length;
+  }
+}
+
+}  // namespace
+
+bool IsShownAsIs(char32_t c) {
+  return !uc_is_general_category(c, UC_CONTROL) && !uc_is_property_bidi_control(c) &&
+         !uc_is_general_category(c, UC_LINE_SEPARATOR) &&
+         !uc_is_general_category(c, UC_PARAGRAPH_SEPARATOR) && !uc_is_property_not_a_character(c);
+}
+
+std::string Harmless(std::string_view utf8, char stand_in) {
+  std::string shown;
+  EachShown(utf8, stand_in, [&](std::string_view piece, std::size_t) {
+    shown += piece;
+    return true;
+  });
+  return shown;
+}
+
+std::string Shown(std::string_view utf8, std::size_t columns) {
   std::string shown;
   std::size_t taken = 0;
-  for (std::size_t i = 0; i < utf8.size();) {
-    if (taken++ == characters) {
+  EachShown(utf8, '?', [&](std::string_view piece, std::size_t width) {
+    if (width > columns - taken) {
       shown += "…";
-      break;
+      return false;
     }
-    const auto c = static_cast<unsigned char>(utf8[i]);
-    const std::size_t length = Utf8Length(utf8, i);
-    if (length == 0 || c < 0x20 || c == 0x7F)
-      shown += '?';
-    else
-      shown.append(utf8.substr(i, length));
-    i += length == 0 ? 1 : length;
-  }
+    taken += width;
+    shown += piece;
+    return true;
+  });
   return shown;
 }
 

@@ -18,24 +18,27 @@ namespace {
 
 // UTF-16 without its byte order mark into UTF-8 through iconv, in one call:
 // a UTF-16 unit never takes more than three bytes of UTF-8, a pair of them
-// four.  On a byte sequence that is not UTF-16 the result holds what came
-// before it, and `fault` says what is wrong.
-std::string Utf16ToUtf8(std::string_view bytes, bool big_endian, std::string& fault) {
+// four.  A byte sequence that is not UTF-16 is a fault at the line where it
+// stands.
+Expected<std::string> Utf16ToUtf8(std::string_view bytes, bool big_endian) {
   const iconv_t cd = iconv_open("UTF-8", big_endian ? "UTF-16BE" : "UTF-16LE");
-  if (cd == reinterpret_cast<iconv_t>(-1)) {
-    fault = "текст UTF-16 не читается: " + std::string(std::strerror(errno));
-    return {};
-  }
+  if (cd == reinterpret_cast<iconv_t>(-1))
+    return Fault{"текст UTF-16 не читается: " + std::string(std::strerror(errno)), {}, 1};
   std::string text(bytes.size() / 2 * 3 + 4, '\0');
   char* in = const_cast<char*>(bytes.data());
   std::size_t in_left = bytes.size();
   char* out = text.data();
   std::size_t out_left = text.size();
-  if (iconv(cd, &in, &in_left, &out, &out_left) == static_cast<std::size_t>(-1))
-    fault = errno == EINVAL ? "файл оборван посреди знака UTF-16" : "знак, которого нет в UTF-16";
+  const bool converted = iconv(cd, &in, &in_left, &out, &out_left) != static_cast<std::size_t>(-1);
+  const int error = errno;
   iconv_close(cd);
   text.resize(text.size() - out_left);
-  return text;
+  if (converted) return text;
+  // What came before it ends on the fault's line.
+  return Fault{
+      error == EINVAL ? "файл оборван посреди знака UTF-16" : "знак, которого нет в UTF-16",
+      {},
+      static_cast<int>(std::count(text.begin(), text.end(), '\n') + 1)};
 }
 
 bool IsControl(unsigned char c) {
@@ -53,35 +56,27 @@ bool LooksBinary(std::string_view text) {
 
 }  // namespace
 
-std::optional<std::string> ReadCappedFile(const std::string& path, std::size_t limit,
-                                          std::string& error) {
+Expected<std::string> ReadCappedFile(const std::string& path, std::size_t limit) {
+  const std::string shown = Shown(path, ShownWhole);
   const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
                                                              &std::fclose);
-  if (!file) {
-    error = Shown(path, ShownWhole) + ": файл не открывается: " + std::strerror(errno);
-    return std::nullopt;
-  }
+  if (!file) return Fault{"файл не открывается: " + std::string(std::strerror(errno)), shown, 0};
   std::string text;
   char buffer[65536];
   for (;;) {
     const std::size_t got = std::fread(buffer, 1, sizeof buffer, file.get());
-    if (got > limit - text.size()) {
-      error = Shown(path, ShownWhole) + ": файл больше " + std::to_string(limit >> 20) +
-              " МиБ, такой не читается";
-      return std::nullopt;
-    }
+    if (got > limit - text.size())
+      return Fault{"файл больше " + std::to_string(limit >> 20) + " МиБ, такой не читается", shown,
+                   0};
     text.append(buffer, got);
     if (got < sizeof buffer) break;
   }
-  if (std::ferror(file.get())) {
-    error = Shown(path, ShownWhole) + ": файл не читается: " + std::strerror(errno);
-    return std::nullopt;
-  }
+  if (std::ferror(file.get()))
+    return Fault{"файл не читается: " + std::string(std::strerror(errno)), shown, 0};
   return text;
 }
 
-DecodedText DecodeText(std::string_view bytes) {
-  DecodedText decoded;
+Expected<std::string> DecodeText(std::string_view bytes) {
   const auto byte = [&bytes](std::size_t i) {
     return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0x100u;
   };
@@ -90,22 +85,17 @@ DecodedText DecodeText(std::string_view bytes) {
   // Without a mark, a first character of the ASCII range shows the order.
   const bool le_bare = byte(0) > 0 && byte(0) < 0x80 && byte(1) == 0;
   const bool be_bare = byte(0) == 0 && byte(1) > 0 && byte(1) < 0x80;
+  std::string text;
   if (le_mark || be_mark || le_bare || be_bare) {
-    const std::string_view body = bytes.substr(le_mark || be_mark ? 2 : 0);
-    decoded.Text = Utf16ToUtf8(body, be_mark || be_bare, decoded.Fault);
-    if (!decoded.Fault.empty()) {
-      decoded.FaultLine =
-          static_cast<int>(std::count(decoded.Text.begin(), decoded.Text.end(), '\n') + 1);
-      return decoded;
-    }
+    Expected<std::string> converted =
+        Utf16ToUtf8(bytes.substr(le_mark || be_mark ? 2 : 0), be_mark || be_bare);
+    if (!converted) return converted;
+    text = *std::move(converted);
   } else {
-    decoded.Text = bytes.substr(bytes.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0);
+    text = bytes.substr(bytes.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0);
   }
-  if (LooksBinary(decoded.Text)) {
-    decoded.Fault = "это не текст, а двоичные данные: нужен файл .pos или CSV";
-    decoded.Text.clear();
-  }
-  return decoded;
+  if (LooksBinary(text)) return Failure("это не текст, а двоичные данные: нужен файл .pos или CSV");
+  return text;
 }
 
 }  // namespace pcb

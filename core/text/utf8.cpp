@@ -2,7 +2,10 @@
 // continuation bytes, and the code point each sequence gives.
 #include "text/utf8.hpp"
 
+#include <unistr.h>
+
 #include <algorithm>
+#include <cstdint>
 
 namespace pcb {
 
@@ -45,6 +48,14 @@ std::size_t Utf8Length(std::string_view text, std::size_t at) {
   for (std::size_t length = 1; length <= 4 && at + length <= text.size(); ++length)
     if (IsUtf8(text.substr(at, length))) return length;
   return 0;
+}
+
+Utf8Character Utf8At(std::string_view text, std::size_t at) {
+  ucs4_t code = 0;
+  const int length =
+      u8_mbtoucr(&code, reinterpret_cast<const std::uint8_t*>(text.data() + at), text.size() - at);
+  if (length <= 0) return {};
+  return {code, static_cast<std::size_t>(length)};
 }
 
 std::size_t Characters(std::string_view utf8) {

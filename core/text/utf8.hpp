@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 namespace pcb {
@@ -14,6 +15,15 @@ bool IsUtf8(std::string_view text);
 // The length of the UTF-8 character that starts at text[at], or 0 when the
 // bytes there are not one.
 std::size_t Utf8Length(std::string_view text, std::size_t at);
+
+// The character that starts at text[at]: its code point and its bytes; a
+// byte there that does not start a well-formed character is one byte with
+// no code point.  `at` must lie inside the text.
+struct Utf8Character {
+  std::optional<char32_t> Code;
+  std::size_t Length = 1;
+};
+Utf8Character Utf8At(std::string_view text, std::size_t at);
 
 // The characters of a UTF-8 text: its bytes less the continuation bytes.
 std::size_t Characters(std::string_view utf8);

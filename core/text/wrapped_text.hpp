@@ -8,10 +8,17 @@
 
 namespace pcb {
 
+// What becomes of a word too long for a line.
+enum class LongWords {
+  Cut,    // cut with "…"
+  Broken  // broken over as many lines as it takes, nothing of it lost
+};
+
 // The line (UTF-8, no line end) broken at its blanks into lines of at most
-// `width` characters: its leading blanks kept, the lines after the first
+// `width` terminal columns (Columns): its leading blanks kept, the lines after the first
 // indented by `indent` blanks, each ended by "\n"; a word too long for a
-// line is cut with "…".  Runs of blanks between words become one.
-std::string Wrapped(std::string_view line, std::size_t width, std::size_t indent);
+// line cut or broken.  Runs of blanks between words become one.
+std::string Wrapped(std::string_view line, std::size_t width, std::size_t indent,
+                    LongWords long_words = LongWords::Cut);
 
 }  // namespace pcb

@@ -2,11 +2,11 @@
 // or without a named control program, the rest are the arguments, split at
 // NUL bytes as the system hands them over; every outcome is checked.
 #include <cstdint>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "brel/brel_machine.hpp"
 #include "io/console.hpp"
 #include "io/graphics_screen.hpp"
 #include "io/program_starter.hpp"
@@ -14,12 +14,12 @@
 #include "reader_fuzz.hpp"
 #include "run/command_line.hpp"
 #include "run/command_run.hpp"
+#include "suite/machine_list.hpp"
 #include "text/console_limits.hpp"
 #include "text/cp866.hpp"
 #include "text/numbers.hpp"
 #include "text/shown_text.hpp"
 #include "text/utf8.hpp"
-#include "vastor/vastor_machine.hpp"
 
 namespace {
 
@@ -69,13 +69,22 @@ void CheckImport(const pcb::ImportOptions& import, bool named_job) {
   }
 }
 
+// The first machine of the list whose job opens with a control program name
+// or does not, as `named_job` says; null when there is none.
+std::unique_ptr<pcb::Machine> MachineWithJob(bool named_job) {
+  for (const pcb::ListedMachine& listed : pcb::ListedMachines())
+    if (std::unique_ptr<pcb::Machine> machine = listed.Make(); machine->NamedJob() == named_job)
+      return machine;
+  return nullptr;
+}
+
 // The program started with the arguments: a refusal is one line on standard
 // error and status 2 before anything else; help and version only write.
 void CheckRun(const std::vector<std::string>& arguments, bool named_job,
-              const pcb::CommandLine& command) {
-  pcb::brel::BrelMachine brel;
-  pcb::vastor::VastorMachine vastor;
-  pcb::Machine& program = named_job ? static_cast<pcb::Machine&>(vastor) : brel;
+              const pcb::Expected<pcb::CommandLine>& command) {
+  const std::unique_ptr<pcb::Machine> machine = MachineWithJob(named_job);
+  if (!machine) return;
+  pcb::Machine& program = *machine;
   pcb::MemoryConsole console;
   pcb::MemoryScreen screen;
   pcb::RecordingStarter starter;
@@ -84,12 +93,12 @@ void CheckRun(const std::vector<std::string>& arguments, bool named_job,
   if (!starter.starts.empty() || screen.WasOpened())
     Broken(Target, "a run that was refused or asked for help went on");
   const std::string written = errors.str();
-  if (command.Action == pcb::CommandAction::Refuse) {
+  if (!command) {
     if (status != 2) Broken(Target, "a refusal ended with " + std::to_string(status));
     if (!console.OutputCp866().empty()) Broken(Target, "a refusal wrote to the console");
     if (written.empty() || written.back() != '\n' ||
         !pcb::fuzz::IsOneLine(std::string_view(written).substr(0, written.size() - 1)) ||
-        written.find(command.Error) == std::string::npos)
+        written.find(command.Faults().front().Message()) == std::string::npos)
       Broken(Target,
              "a refusal did not write its error as one line: \"" + pcb::Shown(written) + "\"");
   } else {
@@ -106,35 +115,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool named_job = (data[0] & 1) != 0;
   const std::vector<std::string> arguments =
       SplitArguments(reinterpret_cast<const char*>(data) + 1, size - 1);
-  const pcb::CommandLine command = pcb::ParseCommandLine(arguments, named_job);
+  const pcb::Expected<pcb::CommandLine> command = pcb::ParseCommandLine(arguments, named_job);
 
-  if (command.Action == pcb::CommandAction::Refuse) {
-    if (command.Error.empty()) Broken(Target, "a refusal without an error");
-    if (!pcb::fuzz::IsOneLine(command.Error))
-      Broken(Target, "the error \"" + pcb::Shown(command.Error) + "\" is not one line");
+  if (!command) {
+    if (command.Faults().size() != 1) Broken(Target, "a refusal of more than one fault");
+    const std::string error = command.Faults().front().Message();
+    if (error.empty()) Broken(Target, "a refusal without an error");
+    if (!pcb::fuzz::IsOneLine(error))
+      Broken(Target, "the error \"" + pcb::Shown(error) + "\" is not one line");
     bool utf8 = true;
     for (const std::string& argument : arguments) utf8 = utf8 && pcb::IsUtf8(argument);
-    if (utf8 && !pcb::IsUtf8(command.Error))
-      Broken(Target, "the error \"" + pcb::Shown(command.Error) +
-                         "\" is not UTF-8, while the arguments are");
-    if (command.Options.Import) Broken(Target, "a refusal kept an import");
-  } else if (!command.Error.empty()) {
-    Broken(Target, "an error \"" + pcb::Shown(command.Error) + "\" without a refusal");
+    if (utf8 && !pcb::IsUtf8(error))
+      Broken(Target,
+             "the error \"" + pcb::Shown(error) + "\" is not UTF-8, while the arguments are");
+    CheckRun(arguments, named_job, command);
+    return 0;
   }
-  if (command.Options.Import) {
+  const pcb::RunOptions& options = command->Options;
+  if (options.Import) {
     if (!GivesImport(arguments)) Broken(Target, "an import without --import");
-    CheckImport(*command.Options.Import, named_job);
+    CheckImport(*options.Import, named_job);
   }
-  CheckFileName(command.Options.ProgramFile, "--program");
-  CheckFileName(command.Options.SaveJobFile, "--save-job");
-  CheckFileName(command.Options.PictureFile, "--picture");
-  CheckFileName(command.Options.JobFile, "--job");
-  CheckFileName(command.Options.PlanDirectory, "--plan");
-  if (command.Action != pcb::CommandAction::Refuse && command.Options.PlanDirectory &&
-      (!command.Options.Import || command.Options.ProgramFile || command.Options.PictureFile ||
-       command.Options.SaveJobFile))
+  CheckFileName(options.ProgramFile, "--program");
+  CheckFileName(options.SaveJobFile, "--save-job");
+  CheckFileName(options.PictureFile, "--picture");
+  CheckFileName(options.JobFile, "--job");
+  CheckFileName(options.PlanDirectory, "--plan");
+  if (options.PlanDirectory &&
+      (!options.Import || options.ProgramFile || options.PictureFile || options.SaveJobFile))
     Broken(Target, "a plan without an import, or with a file of its own jobs");
 
-  if (command.Action != pcb::CommandAction::Run) CheckRun(arguments, named_job, command);
+  if (command->Action != pcb::CommandAction::Run) CheckRun(arguments, named_job, command);
   return 0;
 }

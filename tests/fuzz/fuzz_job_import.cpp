@@ -5,25 +5,24 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
-#include "brel/brel_machine.hpp"
 #include "machine/machine_import.hpp"
-#include "melkan/melkan_machine.hpp"
 #include "reader_fuzz.hpp"
+#include "suite/machine_list.hpp"
 #include "text/numbers.hpp"
 #include "text/shown_text.hpp"
 #include "text/utf8.hpp"
-#include "vastor/vastor_machine.hpp"
 
 namespace {
 
 using pcb::fuzz::Broken;
 constexpr std::string_view Target = "job import";
 
-void CheckElement(const pcb::Element& e, int number, const pcb::ImportRules& rules,
-                  double pcb::Element::*orientation) {
+void CheckElement(const pcb::Element& e, int number, const pcb::ImportRules& rules) {
   const std::string where = "element " + std::to_string(number);
   if (!pcb::InField(e.X) || !pcb::InField(e.Y))
     Broken(Target, where + " at (" + pcb::ShortestForm(e.X) + ", " + pcb::ShortestForm(e.Y) +
@@ -34,37 +33,39 @@ void CheckElement(const pcb::Element& e, int number, const pcb::ImportRules& rul
     if (asked ? !attribute.Accept(v) : v != 0)
       Broken(Target, where + ": " + std::string(attribute.Name) + " = " + pcb::ShortestForm(v));
   }
-  if (e.*orientation != 0 && e.*orientation != 1)
-    Broken(Target, where + ": the orientation " + pcb::ShortestForm(e.*orientation));
+  // A key's side or a turn, whichever the machine's rule sets; 0 or 1.
+  for (const double orientation : {e.KeyOrientation, e.Rotation})
+    if (orientation != 0 && orientation != 1)
+      Broken(Target, where + ": the orientation " + pcb::ShortestForm(orientation));
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  static const pcb::brel::BrelMachine brel;
-  static const pcb::vastor::VastorMachine vastor;
-  static const pcb::melkan::MelkanMachine melkan;
-  const struct {
-    const pcb::Machine& program;
-    double pcb::Element::*orientation;
-  } programs[] = {{brel, &pcb::Element::KeyOrientation},
-                  {vastor, &pcb::Element::Rotation},
-                  {melkan, &pcb::Element::KeyOrientation}};
+  const std::span<const pcb::ListedMachine> machines = pcb::ListedMachines();
   const struct { double x, y; } offsets[] = {{0, 0}, {12.7, -5}, {-100, 250}};
-  const auto& chosen = programs[data[0] % 3];
-  const pcb::Machine& program = chosen.program;
+  // The first byte in mixed radix: the machine, then the side, the offset,
+  // the turn, the panel and a copy left out.
+  const std::size_t n = machines.size();
+  const std::unique_ptr<pcb::Machine> chosen = machines[data[0] % n].Make();
+  const pcb::Machine& program = *chosen;
   pcb::ImportOptions options;
   options.PositionsFile = "board.pos";
   options.PartsFile = "parts.csv";
   options.BaseHoleX = 10;
   options.BaseHoleY = 20;
-  options.Side = (data[0] / 3) % 2 == 0 ? pcb::BoardSide::Top : pcb::BoardSide::Bottom;
-  options.OffsetX = offsets[(data[0] / 6) % 3].x;
-  options.OffsetY = offsets[(data[0] / 6) % 3].y;
-  options.Rotate = 90 * ((data[0] / 18) % 4);
-  // Half of the inputs as a panel of two copies side by side.
-  if ((data[0] / 72) % 2 != 0) options.Panel = pcb::PanelOptions{2, 1, 60, 0};
+  options.Side = (data[0] / n) % 2 == 0 ? pcb::BoardSide::Top : pcb::BoardSide::Bottom;
+  options.OffsetX = offsets[(data[0] / (2 * n)) % 3].x;
+  options.OffsetY = offsets[(data[0] / (2 * n)) % 3].y;
+  options.Rotate = static_cast<int>(90 * ((data[0] / (6 * n)) % 4));
+  // Half of the inputs as a panel of two copies side by side, some of them
+  // with its first copy left out; the bottom rows in each form of file.
+  if ((data[0] / (24 * n)) % 2 != 0) options.Panel = pcb::PanelOptions{2, 1, 60, 0};
+  if (options.Panel && data[0] / (48 * n) != 0) options.SkippedCopies = {1};
+  const pcb::BottomRows forms[] = {pcb::BottomRows::TopView, pcb::BottomRows::NegatedX,
+                                   pcb::BottomRows::BottomView};
+  options.Bottom = forms[size % 3];
   options.ProgramName = "PLATA";
   options.TableCircle = 2;
 
@@ -73,7 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view positions = both.substr(0, nul);
   const std::string_view parts =
       nul == std::string_view::npos ? std::string_view() : both.substr(nul + 1);
-  const pcb::ImportOutcome outcome = pcb::ImportJobFromTexts(options, positions, parts, program);
+  const pcb::Expected<pcb::JobImport> outcome =
+      pcb::ImportJobFromTexts(options, positions, parts, program);
 
   const int position_lines = pcb::fuzz::LineCount(positions);
   const int parts_lines = pcb::fuzz::LineCount(parts);
@@ -88,21 +90,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       pcb::fuzz::CheckFileMessage(Target, options.PositionsFile, position_lines, message);
     }
   };
-  for (const std::string& message : outcome.Errors) check(message);
-  if (!outcome.Notes.empty()) {
-    for (std::size_t i = 0; i + 1 < outcome.Notes.size(); ++i) check(outcome.Notes[i]);
-    if (outcome.Notes.back().rfind(program.Name() + ": взято деталей — ", 0) != 0)
-      Broken(Target, "the report does not end with its summary");
-  }
-
-  if (!outcome.Job) {
-    if (outcome.Errors.empty()) Broken(Target, "neither a job nor a message");
-    if (!outcome.Notes.empty()) Broken(Target, "a report without a job");
+  if (!outcome) {
+    if (outcome.Faults().empty()) Broken(Target, "neither a job nor a message");
+    for (const std::string& message : outcome.Messages()) check(message);
     return 0;
   }
-  if (!outcome.Errors.empty()) Broken(Target, "a job with messages");
-  if (outcome.Notes.empty()) Broken(Target, "a job without its report");
-  const pcb::PlacementJob& job = *outcome.Job;
+  const std::vector<std::string>& notes = outcome->Notes;
+  if (notes.empty()) Broken(Target, "a job without its report");
+  for (std::size_t i = 0; i + 1 < notes.size(); ++i) check(notes[i]);
+  if (notes.back().rfind(program.Name() + ": взято деталей — ", 0) != 0)
+    Broken(Target, "the report does not end with its summary");
+  const pcb::PlacementJob& job = outcome->Job;
   if (job.ElementCount < 1 || job.ElementCount > pcb::MaxElements)
     Broken(Target, "a job of " + std::to_string(job.ElementCount) + " elements");
   pcb::Element base_hole;
@@ -125,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Broken(Target, "element " + std::to_string(k) + " past the count is set");
       continue;
     }
-    CheckElement(e, k, rules, chosen.orientation);
+    CheckElement(e, k, rules);
     if (designator.empty() || !pcb::IsUtf8(designator))
       Broken(Target, "element " + std::to_string(k) + " without a designator in UTF-8");
     if (rules.WholeMillimetres && (e.X != std::round(e.X) || e.Y != std::round(e.Y)))

@@ -3,30 +3,29 @@
 // parts they name and its messages are checked.
 #include <algorithm>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "brel/brel_machine.hpp"
 #include "import/parts_table.hpp"
-#include "melkan/melkan_machine.hpp"
 #include "reader_fuzz.hpp"
+#include "suite/machine_list.hpp"
 #include "text/file_faults.hpp"
 #include "text/numbers.hpp"
 #include "text/shown_text.hpp"
-#include "vastor/vastor_machine.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using pcb::fuzz::Broken;
   constexpr std::string_view Target = "parts table";
   constexpr std::string_view Name = "parts.csv";
   if (size == 0) return 0;
-  static const pcb::brel::BrelMachine brel;
-  static const pcb::vastor::VastorMachine vastor;
-  static const pcb::melkan::MelkanMachine melkan;
-  const pcb::Machine* const programs[] = {&brel, &vastor, &melkan};
-  const pcb::ImportRules rules = programs[data[0] % 3]->Import();
+  const std::span<const pcb::ListedMachine> machines = pcb::ListedMachines();
+  const pcb::ImportRules rules = machines[data[0] % machines.size()].Make()->Import();
   const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
-  const pcb::PartsTable table = pcb::ParsePartsTable(Name, text, rules);
+  std::vector<pcb::Fault> faults;
+  const pcb::PartsTable table = pcb::ParsePartsTable(Name, text, rules, faults);
+  const std::vector<std::string> errors = pcb::MessagesOf(faults);
 
   const int lines = pcb::fuzz::LineCount(text);
   int previous_line = 0;
@@ -70,10 +69,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (any_package != table.UsesPackage || any_value != table.UsesValue)
     Broken(Target, "the table's uses of package and value are not its rows'");
   if (table.Rows.size() > pcb::MaxTableRows) Broken(Target, "too many rows");
-  if (table.Errors.size() > pcb::MaxFaults + 1) Broken(Target, "too many messages");
-  if (table.Rows.empty() && table.Errors.empty())
+  if (errors.size() > pcb::MaxFaults + 1) Broken(Target, "too many messages");
+  if (table.Rows.empty() && errors.empty())
     Broken(Target, "a table without parts and without a message");
-  for (const std::string& message : table.Errors)
+  for (const std::string& message : errors)
     pcb::fuzz::CheckFileMessage(Target, Name, lines, message);
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "import/position_file.hpp"
 #include "reader_fuzz.hpp"
@@ -15,7 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   constexpr std::string_view Target = "position file";
   constexpr std::string_view Name = "board.pos";
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const pcb::PositionFile file = pcb::ParsePositions(Name, text);
+  std::vector<pcb::Fault> faults;
+  const pcb::PositionFile file = pcb::ParsePositions(Name, text, faults);
+  const std::vector<std::string> errors = pcb::MessagesOf(faults);
 
   const int lines = pcb::fuzz::LineCount(text);
   int previous_line = 0;
@@ -34,11 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       Broken(Target, where + ": a value or package without its column");
   }
   if (file.Rows.size() > pcb::MaxTableRows) Broken(Target, "too many rows");
-  if (file.Errors.size() > pcb::MaxFaults + 1) Broken(Target, "too many messages");
+  if (errors.size() > pcb::MaxFaults + 1) Broken(Target, "too many messages");
   const std::string_view body = text.substr(text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0);
-  if (file.Errors.empty() && body.find_first_not_of(" \t\r\n") == std::string_view::npos)
+  if (errors.empty() && body.find_first_not_of(" \t\r\n") == std::string_view::npos)
     Broken(Target, "an empty file without a message");
-  for (const std::string& message : file.Errors)
+  for (const std::string& message : errors)
     pcb::fuzz::CheckFileMessage(Target, Name, lines, message);
   return 0;
 }

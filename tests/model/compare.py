@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Randomized differential test of brel, vastor and melkan against the
-reference model in model.py.
+"""Randomized differential test of the programs against the reference model
+in model.py (brel, vastor and melkan).
 
 Each run makes a random job (with refused answers, malformed tokens, answers
 split over lines, empty lines, corrections and inputs cut short), runs the
@@ -8,7 +8,12 @@ real program on it in a fresh directory and compares its whole standard
 output byte for byte, its exit status, the report picture outside the text
 cells and the number of starts of rk.com with what the model expects.
 
-    python3 compare.py --bin DIR --runs N --seed S [--program brel|vastor|melkan|all]
+    python3 compare.py --bin DIR --runs N --seed S [--program NAME|all]
+
+With --listed NAME... it only compares the machines of the model with those
+of the suite's list: status 1 for a machine of the model that the list does
+not have, 77 (a skipped test) for a machine of the list that the model does
+not have and that the comparison leaves out, else 0.
 """
 
 import argparse
@@ -24,7 +29,8 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import model  # noqa: E402
 
-ALL_PROGRAMS = ("brel", "vastor", "melkan")
+# The programs the model has: each one's dialogue, control program and report.
+ALL_PROGRAMS = tuple(model.DIALOGUES)
 
 MALFORMED_REAL = ["abc", "1.", "--5", "1e999", "-1e400", ".", "1,5", "0x1A",
                   "inf", "nan", "1e", "5a", "+-1", "e5", "1.2.3", "+", "-",
@@ -33,6 +39,20 @@ MALFORMED_INT = ["abc", "5.0", "1e1", "+", "--5", "99999999999999999999",
                  "32768", "-32769", "0x10", "7a", "1.", "-"]
 
 RK_SCRIPT = "#!/bin/sh\necho started >> rk.log\n"
+# The script written once, before the cases run at once, and linked into
+# each case's directory: a file being written while another thread forks
+# is open for writing in that child until it executes, and a run that then
+# starts it meets ETXTBSY (its start not counted).
+RK_MASTER = None
+
+
+def put_rk(rk):
+    if RK_MASTER is not None:
+        os.link(RK_MASTER, rk)
+        return
+    with open(rk, "w") as f:
+        f.write(RK_SCRIPT)
+    os.chmod(rk, 0o755)
 
 
 class Gen:
@@ -418,10 +438,7 @@ def run_case(bindir, program, text, timeout=60, no_display=False):
         return ["no executable %s" % exe], res, None
     work = tempfile.mkdtemp(prefix="route-model-")
     try:
-        rk = os.path.join(work, "rk.com")
-        with open(rk, "w") as f:
-            f.write(RK_SCRIPT)
-        os.chmod(rk, 0o755)
+        put_rk(os.path.join(work, "rk.com"))
         env = dict(os.environ)
         env["SDL_VIDEODRIVER"] = "no-such-driver" if no_display \
             else "offscreen"
@@ -479,10 +496,27 @@ def run_case(bindir, program, text, timeout=60, no_display=False):
         shutil.rmtree(work, ignore_errors=True)
 
 
+def check_listed(listed):
+    """The machines of the model against the list (see the module's text)."""
+    unknown = [name for name in ALL_PROGRAMS if name not in listed]
+    missing = [name for name in listed if name not in ALL_PROGRAMS]
+    if unknown:
+        print("the model has machines that the list does not: "
+              + " ".join(unknown))
+        return 1
+    if missing:
+        print("the comparison leaves out what the model does not have: "
+              + " ".join(missing))
+        return 77
+    print("the model has every listed machine: " + " ".join(listed))
+    return 0
+
+
 def main(argv=None):
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("--bin", required=True,
-                    help="directory holding brel, vastor and melkan")
+    ap.add_argument("--listed", nargs="+", metavar="NAME",
+                    help="only compare the model's machines with these")
+    ap.add_argument("--bin", help="directory holding the programs")
     ap.add_argument("--runs", type=int, default=100)
     ap.add_argument("--seed", default="1")
     ap.add_argument("--program", default="all",
@@ -493,6 +527,10 @@ def main(argv=None):
     ap.add_argument("--show-input", action="store_true",
                     help="print the input of every case")
     args = ap.parse_args(argv)
+    if args.listed:
+        return check_listed(args.listed)
+    if not args.bin:
+        ap.error("--bin is needed")
 
     programs = ALL_PROGRAMS if args.program == "all" else (args.program,)
     cases = []
@@ -502,6 +540,12 @@ def main(argv=None):
         program = programs[i % len(programs)]
         cases.append((i, program, make_case(args.seed, i, program)))
 
+    global RK_MASTER
+    master_dir = tempfile.mkdtemp(prefix="route-model-rk-")
+    RK_MASTER = os.path.join(master_dir, "rk.com")
+    with open(RK_MASTER, "w") as f:
+        f.write(RK_SCRIPT)
+    os.chmod(RK_MASTER, 0o755)
     passed = failed = 0
     with concurrent.futures.ThreadPoolExecutor(max(1, args.jobs)) as pool:
         # every tenth case is run without a display
@@ -525,6 +569,7 @@ def main(argv=None):
                 print()
             else:
                 passed += 1
+    shutil.rmtree(master_dir)
     print("%d passed, %d failed" % (passed, failed))
     return 1 if failed else 0
 
