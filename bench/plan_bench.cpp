@@ -95,10 +95,13 @@ Row Measure(const Board& board, const Settings& settings, std::map<std::string, 
   const auto start = Clock::now();
   pcb::PlanSearch search;
   search.Effort = settings.Effort;
-  row.Plan = pcb::PlanBoard(board.BaseHole, board.Parts, search).Travel;
+  const pcb::BoardPlan plan = pcb::PlanBoard(board.BaseHole, board.Parts, search);
+  row.Plan = plan.Travel;
   row.Seconds = Seconds(start);
   row.Plain = pcb::PlanPlainSplit(board.BaseHole, board.Parts).Travel;
-  row.Bound = pcb::PlanLowerBound(board.BaseHole, board.Parts);
+  // The bound as a plan run takes it: from the plan, with the run's budget.
+  row.Bound = pcb::PlanLowerBound(board.BaseHole, board.Parts, plan,
+                                  pcb::PlanBoundWork(static_cast<int>(board.Parts.size())));
   if (settings.ReferenceSeeds > 0) {
     const std::string key = Key(board);
     if (!kept.count(key)) kept[key] = ReferenceTravel(board, settings);
