@@ -2,6 +2,7 @@
 // 20 elements, with the least table travel that the search finds.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "model/job.hpp"
@@ -39,29 +40,33 @@ PlacementJob PlanJobTable(const Element& base_hole, const std::vector<Element>& 
 
 // The split of the parts (only their X and Y are read) into PlanJobCount
 // jobs of at most 20, every part in exactly one, found by a search for the
-// least total travel: four searches with seeds of their own, run side by
-// side, start from the plain split below and keep the best they find, so
-// the plan never travels more than the plain split.
-// Each job's order is its exact shortest:
-// PlanShortestRoute of PlanJobTable, so a job file replayed with the
-// shortest route gives the same order and travel.  A board of at most 20
-// parts is one job, PlanShortestRoute of the whole board.  Jobs are
+// least total travel: a start cut from walks through the parts (or the
+// plain split below, where that is shorter), then rounds of ruin and
+// recreate under simulated annealing over groups of neighbouring jobs, side
+// by side, whose work grows in proportion to the parts; the plan never
+// travels more than the plain split.  Each job's order is its exact
+// shortest: PlanShortestRoute of PlanJobTable, so a job file replayed with
+// the shortest route gives the same order and travel.  A board of at most
+// 20 parts is one job, PlanShortestRoute of the whole board.  Jobs are
 // numbered by their first part in the file's order.  Pure and
-// deterministic: the searches' steps are fixed by the input alone, never by
-// time, and the best of them is taken in a fixed order.
+// deterministic: the search's steps are counted in units of work, never
+// timed, and its pieces run side by side give the same plan on any number
+// of threads and any machine.
 BoardPlan PlanBoard(const Element& base_hole, const std::vector<Element>& parts);
 
-// The rounds that each of PlanBoard's searches gives a part of the board.  A
-// board of n > 400 parts gets 400 * 400 / n rounds a part instead, so that
-// its search takes about the time of 400 parts (a round takes a time in
-// proportion to the parts).
-inline constexpr long PlanRoundsPerPart = 1500;
+// How PlanBoard searches: Effort times the work of a plan (0: the start's
+// jobs in their shortest orders), from the plan's seed changed by Seed (a
+// benchmark's reference takes more work from several seeds), on up to
+// Threads threads (0: as many as the machine has processors; the plan is
+// the same on any number).
+struct PlanSearch {
+  double Effort = 1;
+  std::uint64_t Seed = 0;
+  int Threads = 0;
+};
 
-// PlanBoard with another number of search rounds per part: more search for
-// a benchmark's reference, none for the plain split's jobs in their shortest
-// orders.
 BoardPlan PlanBoard(const Element& base_hole, const std::vector<Element>& parts,
-                    long rounds_per_part);
+                    const PlanSearch& search);
 
 // The split an operator makes by hand: the parts in the file's order cut
 // every 20, each piece in the order of the greedy walk from the field's
@@ -77,9 +82,14 @@ BoardPlan PlanPlainSplit(const Element& base_hole, const std::vector<Element>& p
 // longer, and the legs stay a metric.
 class BoardLegs {
  public:
-  BoardLegs(const Element& base_hole, const std::vector<Element>& parts);
+  // `tabled`: every leg worked out at once, for boards of up to 2000 parts;
+  // else each when it is asked for (which is as fast where few are asked).
+  BoardLegs(const Element& base_hole, const std::vector<Element>& parts, bool tabled = true);
 
   int Points() const { return static_cast<int>(x_.size()); }
+  // The place of a point, held as the legs take it.
+  double X(int point) const { return x_[static_cast<std::size_t>(point)]; }
+  double Y(int point) const { return y_[static_cast<std::size_t>(point)]; }
   double operator()(int from, int to) const {
     const auto a = static_cast<std::size_t>(from), b = static_cast<std::size_t>(to);
     if (!table_.empty()) return table_[a * x_.size() + b];

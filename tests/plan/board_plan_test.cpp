@@ -208,6 +208,54 @@ TEST(BoardPlan, PlainSplitCutsTheFileEveryTwentyAndWalksEachPieceGreedily) {
   EXPECT_EQ(plain.Travel, 800);
 }
 
+// Twice every 20th distance from the base hole, the farthest first: no
+// split travels less, since each job goes out to its farthest part and back.
+double FarPartsTravel(const Board& board) {
+  std::vector<double> far;
+  for (const Element& e : board.Parts)
+    far.push_back(std::max(std::fabs(e.X - board.BaseHole.X), std::fabs(e.Y - board.BaseHole.Y)));
+  std::sort(far.begin(), far.end(), std::greater<>());
+  double sum = 0;
+  for (std::size_t j = 0; j < far.size(); j += 20) sum += 2 * far[j];
+  return sum;
+}
+
+// Piles far apart, of counts that are multiples of 20 or not: every job
+// goes no farther than the farthest parts make it, which is the shortest.
+// The start is that already and the search keeps the shortest it meets, so
+// a little search shows what a plan's gives.
+TEST(BoardPlan, PilesFarApartComeOutAtTheirShortest) {
+  const std::vector<std::vector<int>> cases{{60, 40}, {45, 35, 20}, {1000, 1000}};
+  const Element spots[] = {At(10, 10), At(240, 240), At(240, 10)};
+  for (const std::vector<int>& counts : cases) {
+    Board board{"piles", At(5, 5), {}};
+    for (std::size_t s = 0; s < counts.size(); ++s)
+      for (int p = 0; p < counts[s]; ++p) board.Parts.push_back(spots[s]);
+    // Mixed in the file, as a board's file holds them.
+    std::mt19937 random(5);
+    std::shuffle(board.Parts.begin(), board.Parts.end(), random);
+    SCOPED_TRACE(board.Parts.size());
+    PlanSearch search;
+    search.Effort = 0.05;
+    const BoardPlan plan = PlanBoard(board.BaseHole, board.Parts, search);
+    if (board.Parts.size() <= 100) ExpectSoundPlan(board, plan);
+    EXPECT_EQ(plan.Travel, FarPartsTravel(board));
+  }
+}
+
+// Without search the plan is the start's jobs, each in its shortest order:
+// a sound plan, no longer than the plain split.
+TEST(BoardPlan, WithoutSearchThePlanIsTheStartsJobs) {
+  for (const Board& board : {RandomBoard(67, 12), GridBoard(90, 14), PiledBoard(75)}) {
+    SCOPED_TRACE(board.Name);
+    PlanSearch search;
+    search.Effort = 0;
+    const BoardPlan plan = PlanBoard(board.BaseHole, board.Parts, search);
+    ExpectSoundPlan(board, plan);
+    EXPECT_LE(plan.Travel, PlanPlainSplit(board.BaseHole, board.Parts).Travel);
+  }
+}
+
 // Parts by turns on two places: every piece of the plain split goes to
 // and fro between them (the greedy walk passes over a part on the place it
 // stands on), the plan sends one job to each.
