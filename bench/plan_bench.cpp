@@ -1,6 +1,6 @@
 // The board planner on fixed-seed boards of every kind and size: its travel
 // against the file-order split, the lower bound and a strong reference, and
-// its time; and the time of the plan's overview picture on large boards.
+// the time of each; and the time of the plan's overview picture on large boards.
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -56,7 +56,7 @@ struct Settings {
 struct Row {
   std::string Kind;
   int Parts = 0;
-  double Plan = 0, Seconds = 0, Plain = 0, Bound = 0, Reference = 0;
+  double Plan = 0, Seconds = 0, Plain = 0, Bound = 0, BoundSeconds = 0, Reference = 0;
 };
 
 std::string Key(const Board& board) {
@@ -100,8 +100,10 @@ Row Measure(const Board& board, const Settings& settings, std::map<std::string, 
   row.Seconds = Seconds(start);
   row.Plain = pcb::PlanPlainSplit(board.BaseHole, board.Parts).Travel;
   // The bound as a plan run takes it: from the plan, with the run's budget.
+  const auto bound_start = Clock::now();
   row.Bound = pcb::PlanLowerBound(board.BaseHole, board.Parts, plan,
                                   pcb::PlanBoundWork(static_cast<int>(board.Parts.size())));
+  row.BoundSeconds = Seconds(bound_start);
   if (settings.ReferenceSeeds > 0) {
     const std::string key = Key(board);
     if (!kept.count(key)) kept[key] = ReferenceTravel(board, settings);
@@ -121,7 +123,8 @@ int Report(const Settings& settings) {
   if (!settings.ReferenceFile.empty()) kept = ReadReferences(settings.ReferenceFile);
   std::printf(
       "| board | parts | jobs | plan | plan s | file-order split | saved %% | reference | plan / "
-      "reference | bound | gap %% |\n|---|---|---|---|---|---|---|---|---|---|---|\n");
+      "reference | bound | gap %% | bound s "
+      "|\n|---|---|---|---|---|---|---|---|---|---|---|---|\n");
   std::map<int, std::vector<double>> ratios;
   for (const int size : settings.Sizes)
     for (const BoardKind kind : settings.Kinds)
@@ -130,10 +133,11 @@ int Report(const Settings& settings) {
         const Row r = Measure(board, settings, kept);
         const double ratio = r.Reference > 0 ? r.Plan / r.Reference : 0;
         if (r.Reference > 0) ratios[size].push_back(ratio);
-        std::printf("| %s | %d | %d | %.2f | %.2f | %.2f | %.1f | %.2f | %.4f | %.2f | %.1f |\n",
-                    r.Kind.c_str(), r.Parts, pcb::PlanJobCount(r.Parts), r.Plan, r.Seconds, r.Plain,
-                    (1 - r.Plan / r.Plain) * 100, r.Reference, ratio, r.Bound,
-                    (r.Plan / r.Bound - 1) * 100);
+        std::printf(
+            "| %s | %d | %d | %.2f | %.2f | %.2f | %.1f | %.2f | %.4f | %.2f | %.1f | %.2f |\n",
+            r.Kind.c_str(), r.Parts, pcb::PlanJobCount(r.Parts), r.Plan, r.Seconds, r.Plain,
+            (1 - r.Plan / r.Plain) * 100, r.Reference, ratio, r.Bound, (r.Plan / r.Bound - 1) * 100,
+            r.BoundSeconds);
         std::fflush(stdout);
         if (!settings.ReferenceFile.empty()) {
           std::ofstream out(settings.ReferenceFile);
@@ -203,12 +207,13 @@ int PictureTimes(const std::vector<int>& counts) {
 }
 
 int Usage() {
-  std::fprintf(stderr,
-               "usage: plan_bench [--sizes N,N...] [--kinds KIND,KIND...] [--boards N] [--effort E]\n"
-               "                  [--reference SEEDS EFFORT] [--references FILE]\n"
-               "       plan_bench --plan-one KIND COUNT\n"
-               "       plan_bench --picture [COUNT...]\n"
-               "kinds:");
+  std::fprintf(
+      stderr,
+      "usage: plan_bench [--sizes N,N...] [--kinds KIND,KIND...] [--boards N] [--effort E]\n"
+      "                  [--reference SEEDS EFFORT] [--references FILE]\n"
+      "       plan_bench --plan-one KIND COUNT\n"
+      "       plan_bench --picture [COUNT...]\n"
+      "kinds:");
   for (const BoardKind kind : bench::AllBoardKinds)
     std::fprintf(stderr, " \"%s\"", bench::KindName(kind).c_str());
   std::fprintf(stderr, "\n");
