@@ -124,12 +124,17 @@ SpotGroups::SpotGroups(const BoundLegs& legs, int capacity, int tours) {
   std::vector<Cluster> clusters = Linkage(legs);
   rank_ = RankLeaves(clusters, spots);
   // The clusters that need two jobs or more, other than the whole board,
+  // whose jobs hold a quarter of a job less than they could or more (where
+  // rounding up the jobs adds little, the prices' steps lose more), and
   // that lie more than twice as far from the rest as their own spots from
   // one another: the farthest for how spread first.
   std::vector<std::pair<double, int>> chosen;
   for (std::size_t c = 0; c + 1 < clusters.size(); ++c) {
     const Cluster& cluster = clusters[c];
-    if (cluster.Parts <= capacity || cluster.Parent <= 2 * cluster.Joined) continue;
+    const int short_of = (cluster.Parts + capacity - 1) / capacity * capacity - cluster.Parts;
+    if (cluster.Parts <= capacity || cluster.Parent <= 2 * cluster.Joined ||
+        4 * short_of < capacity)
+      continue;
     const double apart =
         (static_cast<double>(cluster.Parent) + 1) / (static_cast<double>(cluster.Joined) + 1);
     chosen.emplace_back(-apart, static_cast<int>(c));

@@ -25,8 +25,10 @@ inline constexpr int MostGroupTours = 20;
 // The groups are clusters of single linkage (the spots joined by legs no
 // longer than some length), chosen deterministically where a cluster lies
 // farthest from the rest for how spread it is, at most GroupDepth holding
-// any spot.  None on boards of more than MostGroupTours jobs: there the
-// prices alone, with all the work, have been found to do better.
+// any spot, and only those whose parts fall short of filling their Needed
+// jobs by a quarter of a job or more.  None on boards of more than
+// MostGroupTours jobs: there the prices alone, with all the work, have been
+// found to do better.
 class SpotGroups {
  public:
   SpotGroups(const BoundLegs& legs, int capacity, int tours);
