@@ -1,5 +1,5 @@
 // The route relaxation: memories of the nearest spots, labels layer by layer
-// over the parts taken, a tree of the places for the far steps, the prices.
+// over the parts taken, a tree for the far steps, prices of parts and entries.
 #include "plan/plan_bound_routes.hpp"
 
 #include <algorithm>
@@ -170,7 +170,10 @@ std::pair<Units, int> PlaceTree::Nearest(int layer, int k, const std::vector<int
     if (box.Low < 0) {
       for (int s = box.Begin; s < box.End; ++s) {
         const int i = order_[static_cast<std::size_t>(s)];
-        if (mark[static_cast<std::size_t>(i)] == k) continue;
+        // A spot with no label of the layer is no step, discounted or not.
+        if (mark[static_cast<std::size_t>(i)] == k ||
+            least[static_cast<std::size_t>(i)] >= Unreached)
+          continue;
         const Units value = least[static_cast<std::size_t>(i)] + legs_.Leg(i, k) - off(i);
         if (value < best.first || (value == best.first && i < best.second)) best = {value, i};
       }
@@ -332,6 +335,7 @@ std::pair<Units, int> Relaxation::FarStep(int before, int k, Scratch& scratch) {
   const Units most = most_off_[static_cast<std::size_t>(k)];
   const auto off = [&](int i) { return most == 0 ? 0 : Off(i, k); };
   for (const auto& [leg, i] : next) {
+    if (least[static_cast<std::size_t>(i)] >= Unreached) continue;
     const Units value = least[static_cast<std::size_t>(i)] + leg - off(i);
     if (value < best.first) best = {value, i};
   }
