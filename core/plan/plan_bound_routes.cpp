@@ -1,5 +1,5 @@
 // The route relaxation: memories of the nearest spots, labels layer by layer
-// over the parts taken, a tree of the places for the far steps, the prices.
+// over the parts taken, a tree for the far steps, prices of parts and entries.
 #include "plan/plan_bound_routes.hpp"
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "model/job.hpp"
+#include "plan/plan_bound_cuts.hpp"
 #include "plan/plan_bound_workers.hpp"
 
 namespace pcb {
@@ -54,6 +55,7 @@ struct NearStep {
   int Place = -1;
   std::array<std::int8_t, Memory> Into{};
   Mask Shared = 0;  // the source's memory places that are in the spot's
+  Units Off = 0;    // what the groups' prices take off it
 };
 
 // A tree of the spots' places (a k-d tree over their coordinates in
@@ -64,12 +66,15 @@ class PlaceTree {
 
   // The least label of each spot of a layer into every box.
   void Update(int layer, const std::vector<Units>& least);
-  // The least least[i] + Leg(i, k) over the spots i not marked with k, and
-  // that i, where `least` is the layer's last Update; {Unreached, -1} where
-  // there is none.  Adds the boxes and spots looked at to `work`.
+  // The least least[i] + Leg(i, k) - off(i) over the spots i not marked
+  // with k, and that i, where `least` is the layer's last Update and off(i)
+  // is never above `most`; `best` where none is less.  Adds the boxes and
+  // spots looked at to `work`.
+  template <class Off>
   std::pair<Units, int> Nearest(int layer, int k, const std::vector<int>& mark,
-                                const std::vector<Units>& least, std::pair<Units, int> best,
-                                std::vector<int>& stack, long& work) const;
+                                const std::vector<Units>& least, Units most, const Off& off,
+                                std::pair<Units, int> best, std::vector<int>& stack,
+                                long& work) const;
 
  private:
   struct Box {
@@ -147,10 +152,11 @@ Units PlaceTree::Apart(const Box& box, int k) const {
   return std::max<Units>(0, static_cast<Units>(gap) - 1);
 }
 
+template <class Off>
 std::pair<Units, int> PlaceTree::Nearest(int layer, int k, const std::vector<int>& mark,
-                                         const std::vector<Units>& least,
-                                         std::pair<Units, int> best, std::vector<int>& stack,
-                                         long& work) const {
+                                         const std::vector<Units>& least, Units most,
+                                         const Off& off, std::pair<Units, int> best,
+                                         std::vector<int>& stack, long& work) const {
   if (boxes_.empty()) return best;
   const std::vector<Units>& boxes = least_[static_cast<std::size_t>(layer)];
   stack.clear();
@@ -160,12 +166,15 @@ std::pair<Units, int> PlaceTree::Nearest(int layer, int k, const std::vector<int
     const Units bound = boxes[static_cast<std::size_t>(stack.back())];
     stack.pop_back();
     ++work;
-    if (bound >= Unreached || bound + Apart(box, k) >= best.first) continue;
+    if (bound >= Unreached || bound + Apart(box, k) - most >= best.first) continue;
     if (box.Low < 0) {
       for (int s = box.Begin; s < box.End; ++s) {
         const int i = order_[static_cast<std::size_t>(s)];
-        if (mark[static_cast<std::size_t>(i)] == k) continue;
-        const Units value = least[static_cast<std::size_t>(i)] + legs_.Leg(i, k);
+        // A spot with no label of the layer is no step, discounted or not.
+        if (mark[static_cast<std::size_t>(i)] == k ||
+            least[static_cast<std::size_t>(i)] >= Unreached)
+          continue;
+        const Units value = least[static_cast<std::size_t>(i)] + legs_.Leg(i, k) - off(i);
         if (value < best.first || (value == best.first && i < best.second)) best = {value, i};
       }
       work += box.End - box.Begin;
@@ -188,17 +197,32 @@ class Relaxation {
  public:
   Relaxation(const BoundLegs& legs, int tours, int capacity);
 
-  // The bound for these prices (by spot: each part's of it; 0 unused), and
-  // each spot's parts taken by the best walks chosen.  Adds the work spent.
-  Units Value(const std::vector<Units>& prices, std::vector<int>& taken, long& work);
+  // The bound for these prices (by spot: each part's of it; 0 unused) and
+  // prices of the groups' entries (each >= 0), each spot's parts taken by
+  // the best walks chosen and each group's entries by them.  Adds the work
+  // spent.
+  Units Value(const std::vector<Units>& prices, const std::vector<Units>& entry_prices,
+              std::vector<int>& taken, std::vector<int>& entries, long& work);
 
   int Spots() const { return spots_; }
+  const SpotGroups& Groups() const { return groups_; }
 
  private:
   void FindMemories();
   void FindNearSteps();
   int PlaceIn(int owner, int spot) const;
   void FindFarSteps();
+  // What the entry prices take off a step from point i (0: the base hole)
+  // into spot k: the prices of the groups that hold k and not i.
+  Units Off(int i, int k) const {
+    Units off = 0;
+    for (const int g : groups_.Of(k)) {
+      if (g < 0 || groups_.Holds(g, i)) break;
+      off += (*entry_prices_)[static_cast<std::size_t>(g)];
+    }
+    return off;
+  }
+  void PriceEntries(const std::vector<Units>& entry_prices);
   // What each share of a layer works with.
   struct alignas(64) Scratch {
     std::vector<Label> Candidates;
@@ -242,6 +266,11 @@ class Relaxation {
   std::vector<Units> layer_least_;
 
   PlaceTree tree_;
+  SpotGroups groups_;
+  const std::vector<Units>* entry_prices_ = nullptr;
+  // For each spot what the entry prices take off a step into it from the
+  // base hole: the most they take off any step into it.
+  std::vector<Units> most_off_;
   // layers_[q]: for each spot Labels labels of walks that have taken q
   // parts and stand there, the least first; counts_[q][spot] of them used;
   // least_[q][spot] the least cost.
@@ -261,6 +290,8 @@ Relaxation::Relaxation(const BoundLegs& legs, int tours, int capacity)
       memory_size_(static_cast<std::size_t>(spots_) + 1, 0),
       near_(static_cast<std::size_t>(spots_) + 1),
       tree_(legs),
+      groups_(legs, capacity, tours),
+      most_off_(static_cast<std::size_t>(spots_) + 1, 0),
       workers_(std::clamp(std::min(static_cast<int>(std::thread::hardware_concurrency()),
                                    (legs.Points() - 1) / SpotsPerWorker),
                           1, MostWorkers)),
@@ -301,18 +332,23 @@ std::pair<Units, int> Relaxation::FarStep(int before, int k, Scratch& scratch) {
   const auto& least = least_[static_cast<std::size_t>(before)];
   std::pair<Units, int> best{Unreached, -1};
   const auto& next = next_[static_cast<std::size_t>(k)];
+  const Units most = most_off_[static_cast<std::size_t>(k)];
+  const auto off = [&](int i) { return most == 0 ? 0 : Off(i, k); };
   for (const auto& [leg, i] : next) {
-    const Units value = least[static_cast<std::size_t>(i)] + leg;
+    if (least[static_cast<std::size_t>(i)] >= Unreached) continue;
+    const Units value = least[static_cast<std::size_t>(i)] + leg - off(i);
     if (value < best.first) best = {value, i};
   }
   scratch.Work += std::ssize(next);
-  // The spots beyond the list lie no nearer than its last, and none has a
-  // label below the layer's least; else the tree finds any better.
+  // The spots beyond the list lie no nearer than its last, none has a label
+  // below the layer's least, and none a step priced off more than the most;
+  // else the tree finds any better.
   if (next.empty() ||
       std::ssize(next) == spots_ - 1 - std::ssize(near_[static_cast<std::size_t>(k)]) ||
-      layer_least_[static_cast<std::size_t>(before)] + next.back().first >= best.first)
+      layer_least_[static_cast<std::size_t>(before)] + next.back().first - most >= best.first)
     return best;
-  return tree_.Nearest(before, k, scratch.Mark, least, best, scratch.Stack, scratch.Work);
+  return tree_.Nearest(before, k, scratch.Mark, least, most, off, best, scratch.Stack,
+                       scratch.Work);
 }
 
 void Relaxation::FindMemories() {
@@ -401,7 +437,8 @@ void Relaxation::Candidates(int q, int k, int c, Units price, Scratch& scratch) 
   std::vector<Label>& candidates = scratch.Candidates;
   const Units taken = static_cast<Units>(c) * price;
   if (c == q) {
-    candidates.push_back({legs_.Leg(0, k) - taken, 1, -1, static_cast<std::int8_t>(c)});
+    candidates.push_back({legs_.Leg(0, k) - most_off_[static_cast<std::size_t>(k)] - taken, 1, -1,
+                          static_cast<std::int8_t>(c)});
     return;
   }
   const int before = q - c;
@@ -415,14 +452,14 @@ void Relaxation::Candidates(int q, int k, int c, Units price, Scratch& scratch) 
         counts_[static_cast<std::size_t>(before)][static_cast<std::size_t>(step.Source)];
     for (int s = 0; s < count; ++s) {
       const Label& label = At(before, step.Source, s);
-      if (label.Cost + step.Leg >= far) break;
+      if (label.Cost + step.Leg - step.Off >= far) break;
       if (step.Place >= 0 && (label.Memory >> step.Place & 1)) continue;
       Mask memory = 1;
       for (Mask bits = label.Memory & step.Shared; bits; bits &= bits - 1)
         memory |=
             static_cast<Mask>(1u << step.Into[static_cast<std::size_t>(std::countr_zero(bits))]);
-      candidates.push_back({label.Cost + step.Leg - taken, memory, step.Source * Labels + s,
-                            static_cast<std::int8_t>(c)});
+      candidates.push_back({label.Cost + step.Leg - step.Off - taken, memory,
+                            step.Source * Labels + s, static_cast<std::int8_t>(c)});
     }
     scratch.Work += count;
   }
@@ -485,7 +522,17 @@ std::vector<int> Relaxation::BestLoads(const std::vector<Units>& walk_cost) cons
   return walks;
 }
 
-Units Relaxation::Value(const std::vector<Units>& prices, std::vector<int>& taken, long& work) {
+void Relaxation::PriceEntries(const std::vector<Units>& entry_prices) {
+  entry_prices_ = &entry_prices;
+  for (int k = 1; k <= spots_; ++k) {
+    most_off_[static_cast<std::size_t>(k)] = Off(0, k);
+    for (NearStep& step : near_[static_cast<std::size_t>(k)]) step.Off = Off(step.Source, k);
+  }
+}
+
+Units Relaxation::Value(const std::vector<Units>& prices, const std::vector<Units>& entry_prices,
+                        std::vector<int>& taken, std::vector<int>& entries, long& work) {
+  PriceEntries(entry_prices);
   for (int q = 1; q <= layers_count_; ++q) NextLayer(q, prices);
   for (Scratch& scratch : scratch_) work += scratch.Work, scratch.Work = 0;
   // The least walk of each number of parts, and where it ends.
@@ -501,7 +548,10 @@ Units Relaxation::Value(const std::vector<Units>& prices, std::vector<int>& take
   const std::vector<int> walks = BestLoads(walk_cost);
   Units value = 0;
   for (int k = 1; k <= spots_; ++k) value += legs_.Parts(k) * prices[static_cast<std::size_t>(k)];
+  for (int g = 0; g < groups_.Groups(); ++g)
+    value += groups_.Needed(g) * entry_prices[static_cast<std::size_t>(g)];
   std::fill(taken.begin(), taken.end(), 0);
+  std::fill(entries.begin(), entries.end(), 0);
   for (int q = 1; q <= layers_count_; ++q) {
     const int times = walks[static_cast<std::size_t>(q)];
     if (times == 0) continue;
@@ -509,7 +559,12 @@ Units Relaxation::Value(const std::vector<Units>& prices, std::vector<int>& take
     int label = walk_end[static_cast<std::size_t>(q)] * Labels;
     for (int layer = q; layer >= 1 && label >= 0;) {
       const Label& at = layers_[static_cast<std::size_t>(layer)][static_cast<std::size_t>(label)];
-      taken[static_cast<std::size_t>(label / Labels)] += times * at.Taken;
+      const int spot = label / Labels, from = at.From < 0 ? 0 : at.From / Labels;
+      taken[static_cast<std::size_t>(spot)] += times * at.Taken;
+      for (const int g : groups_.Of(spot)) {
+        if (g < 0 || groups_.Holds(g, from)) break;
+        entries[static_cast<std::size_t>(g)] += times;
+      }
       layer -= at.Taken;
       label = at.From;
     }
@@ -554,6 +609,52 @@ Units KnownTravel(const BoundLegs& legs, const std::vector<std::vector<int>>& kn
   return total;
 }
 
+// How the prices move: each step along the blend of the subgradient with
+// the steps before, the entries' part of it (in parts of a job) scaled up,
+// and the step halved after so many in a row without a better bound.
+struct Steps {
+  double Blend = 1;
+  double EntryScale = 1;
+  int Patience = 10;
+};
+
+// Without groups the plain subgradient; with them its entries are all of the
+// K walks or none, so the steps are smoothed and halved less often.
+Steps StepsFor(const SpotGroups& groups) {
+  if (groups.Groups() == 0) return {};
+  return {0.7, 5, 20};
+}
+
+// The entry prices to start from: each group that is the smallest of some
+// spot at its least leg in from outside it (from the base hole or a spot
+// apart), and the prices of those spots less a job's share of it, so that a
+// full job into the group costs as before.
+std::vector<double> FirstEntryPrices(const BoundLegs& legs, const SpotGroups& groups, int capacity,
+                                     std::vector<double>& prices) {
+  const int spots = legs.Points() - 1;
+  std::vector<double> entry_prices(static_cast<std::size_t>(groups.Groups()), 0);
+  std::vector<Units> into(entry_prices.size(), Unreached);
+  std::vector<char> smallest(entry_prices.size(), 0);
+  for (int k = 1; k <= spots; ++k)
+    if (groups.Of(k)[0] >= 0) smallest[static_cast<std::size_t>(groups.Of(k)[0])] = 1;
+  for (int k = 1; k <= spots; ++k)
+    for (const int g : groups.Of(k)) {
+      if (g < 0) break;
+      if (!smallest[static_cast<std::size_t>(g)]) continue;
+      Units& least = into[static_cast<std::size_t>(g)];
+      for (int i = 0; i <= spots; ++i)
+        if (!groups.Holds(g, i)) least = std::min(least, legs.Leg(i, k));
+    }
+  for (int k = 1; k <= spots; ++k) {
+    const int g = groups.Of(k)[0];
+    if (g < 0) continue;
+    const double in = static_cast<double>(into[static_cast<std::size_t>(g)]);
+    entry_prices[static_cast<std::size_t>(g)] = in;
+    prices[static_cast<std::size_t>(k)] -= in / capacity;
+  }
+  return entry_prices;
+}
+
 }  // namespace
 
 std::int64_t RouteRelaxationBound(const BoundLegs& legs, int tours, int capacity,
@@ -561,10 +662,16 @@ std::int64_t RouteRelaxationBound(const BoundLegs& legs, int tours, int capacity
                                   long work) {
   Relaxation relaxation(legs, tours, capacity);
   const int spots = relaxation.Spots();
+  const SpotGroups& groups = relaxation.Groups();
+  const auto group_count = static_cast<std::size_t>(groups.Groups());
   std::vector<double> prices = FirstPrices(legs, capacity);
+  std::vector<double> entry_prices = FirstEntryPrices(legs, groups, capacity, prices);
+  const Steps steps = StepsFor(groups);
   const Units above = KnownTravel(legs, known);
-  std::vector<Units> whole(prices.size(), 0);
-  std::vector<int> taken(prices.size(), 0);
+  std::vector<Units> whole(prices.size(), 0), entry_whole(group_count, 0);
+  std::vector<int> taken(prices.size(), 0), entries(group_count, 0);
+  // The subgradient (by spot, then by group) and the steps' direction.
+  std::vector<double> gradient(prices.size() + group_count, 0), direction(gradient.size(), 0);
   Units best = least;
   double factor = 1;
   int since_better = 0;
@@ -574,24 +681,39 @@ std::int64_t RouteRelaxationBound(const BoundLegs& legs, int tours, int capacity
   while (spent < work && factor > 1e-4) {
     for (std::size_t p = 1; p < prices.size(); ++p)
       whole[p] = static_cast<Units>(std::llround(std::clamp(prices[p], -hold, hold)));
-    const Units value = relaxation.Value(whole, taken, spent);
+    for (std::size_t g = 0; g < group_count; ++g)
+      entry_whole[g] = static_cast<Units>(std::llround(std::clamp(entry_prices[g], 0.0, hold)));
+    const Units value = relaxation.Value(whole, entry_whole, taken, entries, spent);
     if (value > best) {
       best = value;
       since_better = 0;
-    } else if (++since_better == 10) {
+    } else if (++since_better == steps.Patience) {
       factor /= 2;
       since_better = 0;
     }
-    double norm = 0;
-    for (int p = 1; p <= spots; ++p) {
-      const double miss = legs.Parts(p) - taken[static_cast<std::size_t>(p)];
-      norm += miss * miss;
+    // The parts of each spot that the best walks miss, and the entries by
+    // which they fall short of each group's jobs (a group's price at 0
+    // moves only up).
+    for (int p = 1; p <= spots; ++p)
+      gradient[static_cast<std::size_t>(p)] = legs.Parts(p) - taken[static_cast<std::size_t>(p)];
+    for (std::size_t g = 0; g < group_count; ++g) {
+      const double short_of = groups.Needed(static_cast<int>(g)) - entries[g];
+      gradient[prices.size() + g] =
+          entry_prices[g] > 0 || short_of > 0 ? steps.EntryScale * short_of : 0;
     }
-    if (norm == 0 || value >= above) break;
+    double raw = 0, norm = 0;
+    for (std::size_t d = 1; d < gradient.size(); ++d) {
+      raw += gradient[d] * gradient[d];
+      direction[d] = steps.Blend * gradient[d] + (1 - steps.Blend) * direction[d];
+      norm += direction[d] * direction[d];
+    }
+    if (raw == 0 || norm == 0 || value >= above) break;
     const double step = factor * static_cast<double>(above - value) / norm;
     for (int p = 1; p <= spots; ++p)
-      prices[static_cast<std::size_t>(p)] +=
-          step * (legs.Parts(p) - taken[static_cast<std::size_t>(p)]);
+      prices[static_cast<std::size_t>(p)] += step * direction[static_cast<std::size_t>(p)];
+    for (std::size_t g = 0; g < group_count; ++g)
+      entry_prices[g] =
+          std::max(0.0, entry_prices[g] + step * steps.EntryScale * direction[prices.size() + g]);
   }
   return best;
 }

@@ -52,12 +52,24 @@ namespace pcb {
 // programme over the jobs.  Every sum is of whole units in 64-bit integers,
 // exact.
 //
+// Entries (SpotGroups, whose contract holds why): each group g of spots
+// that every split enters at least Needed(g) times has a price mu >= 0,
+// taken off every step into the group from the base hole or a spot outside
+// it, and the bound adds mu * Needed(g); for the walks of a split the
+// entries are at least as many, so the bound still holds.  The far steps'
+// search lowers its bounds by the most a step into k is discounted, so that
+// it stays exact.
+//
 // The prices start at a share of each spot's distance from the base hole
 // and its legs to its nearest spots, and move by subgradient steps: each
 // along the parts of its spot that the best walks miss (the spot's parts
 // less those they take), by a step in proportion to how far the bound lies
 // below the known split's legs, halved when ten steps in a row have not
-// raised the bound.
+// raised the bound.  Where there are groups, each that is the smallest of
+// one of its spots starts at its least leg in, its spots' prices lower by a
+// job's share of that, the groups' prices move along the entries the best
+// walks fall short by, and the steps are smoothed (0.7 of the subgradient,
+// 0.3 of the step before) and halved after twenty without a better bound.
 std::int64_t RouteRelaxationBound(const BoundLegs& legs, int tours, int capacity,
                                   std::int64_t least, const std::vector<std::vector<int>>& known,
                                   long work);

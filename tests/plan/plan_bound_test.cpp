@@ -108,5 +108,58 @@ TEST(PlanBound, NeverAboveTheExactSplitOfSmallBoards) {
   }
   EXPECT_EQ(tried, 36);
 }
+
+// Heaps of more parts than a job holds, so that some job must go from one to
+// the other: on spots of their own and spread round them, small enough for
+// the exact programme.  The bound stays below the optimum and comes near it.
+TEST(PlanBound, NeverAboveTheExactSplitOfHeapsLargerThanAJob) {
+  struct Case {
+    const char* Name;
+    int Capacity;
+    std::vector<std::pair<double, int>> Heaps;  // x of a heap at y 50, its parts
+    double Spread;                              // of its parts round it, 0: one spot
+  };
+  const std::vector<Case> cases{
+      {"one spot of six, jobs of four", 4, {{80, 6}}, 0},
+      {"two spots of five, jobs of four", 4, {{20, 5}, {180, 5}}, 0},
+      {"two spots of seven and five, jobs of four", 4, {{20, 7}, {120, 5}}, 0},
+      {"three spots of four, jobs of three", 3, {{20, 4}, {100, 4}, {200, 4}}, 0},
+      {"two heaps of five, jobs of four", 4, {{20, 5}, {180, 5}}, 3},
+      {"two heaps of six, jobs of five", 5, {{40, 6}, {160, 6}}, 2.5},
+  };
+  std::mt19937 random(35);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::vector<Element> places;
+    for (const auto& [x, count] : c.Heaps)
+      for (int p = 0; p < count; ++p)
+        places.push_back(At(x + c.Spread * (random() % 201 - 100) / 100.0,
+                            50 + c.Spread * (random() % 201 - 100) / 100.0));
+    const int parts = static_cast<int>(places.size());
+    const int tours = (parts + c.Capacity - 1) / c.Capacity;
+    const BoundLegs legs(At(100, 0), places);
+    std::vector<std::vector<int>> known(static_cast<std::size_t>(tours));
+    for (int p = 0; p < parts; ++p)
+      known[static_cast<std::size_t>(p / c.Capacity)].push_back(legs.SpotOf(p));
+    const Units exact = ExactSplit(legs, parts, tours, c.Capacity);
+    const Units bound = RouteRelaxationBound(legs, tours, c.Capacity, 0, known, 300000);
+    EXPECT_LE(bound, exact);
+    EXPECT_GE(static_cast<double>(bound), 0.9 * static_cast<double>(exact));
+  }
+}
+
+// Boards of jobs of 20: a spot of 25 parts is two round trips; two spots of
+// 25 in three jobs are a round trip to each and a job through both.
+TEST(PlanBound, SpotsOfMoreThanAJobAreAsManyTripsAsTheyNeed) {
+  const Element base = At(0, 0);
+  EXPECT_NEAR(PlanLowerBound(base, std::vector<Element>(25, At(30, 40))), 4 * 40, 1e-6);
+  std::vector<Element> two(25, At(100, 20));
+  two.insert(two.end(), 25, At(20, 60));
+  // 2 * 100 + 2 * 60 + (100 + 80 + 60)
+  const double best = 560;
+  const double bound = PlanLowerBound(base, two);
+  EXPECT_LE(bound, best);
+  EXPECT_GE(bound, 0.99 * best);
+}
 }  // namespace
 }  // namespace pcb
