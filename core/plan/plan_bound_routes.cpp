@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "model/job.hpp"
-#include "plan/plan_bound_cuts.hpp"
+#include "plan/plan_bound_groups.hpp"
 #include "plan/plan_bound_workers.hpp"
 
 namespace pcb {

@@ -1,6 +1,6 @@
 // The groups of spots that splits must enter: single linkage over the
 // spots' legs, its clusters chosen by how far they lie from the rest.
-#include "plan/plan_bound_cuts.hpp"
+#include "plan/plan_bound_groups.hpp"
 
 #include <algorithm>
 #include <limits>
