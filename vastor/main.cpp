@@ -1,6 +1,6 @@
 // vastor as it is started: the machine over the real platform.
-#include "vastor/vastor_machine.hpp"
 #include "posix/run_main.hpp"
+#include "vastor/vastor_machine.hpp"
 
 int main(int argc, char** argv) {
   pcb::vastor::VastorMachine machine;

@@ -10,16 +10,36 @@
 
 namespace pcb {
 
-// The SDL2 functions that the screen calls.
-#define PCB_SDL_FUNCTIONS(X)                                                                \
-  X(SDL_CreateRenderer)                                                                     \
-  X(SDL_CreateTexture) X(SDL_CreateWindow) X(SDL_DestroyRenderer) X(SDL_DestroyTexture)     \
-      X(SDL_DestroyWindow) X(SDL_GetCurrentVideoDriver) X(SDL_GetDisplayUsableBounds)       \
-          X(SDL_GetError) X(SDL_GetRendererOutputSize) X(SDL_GetTicks64) X(SDL_GetWindowID) \
-              X(SDL_GetWindowSize) X(SDL_Init) X(SDL_LogSetOutputFunction) X(SDL_PollEvent) \
-                  X(SDL_Quit) X(SDL_QuitSubSystem) X(SDL_RenderClear) X(SDL_RenderCopy)     \
-                      X(SDL_RenderPresent) X(SDL_SetHint) X(SDL_SetRenderDrawColor)         \
-                          X(SDL_SetTextureScaleMode) X(SDL_StopTextInput) X(SDL_UpdateTexture)
+// The SDL2 functions that the screen calls, one a line.
+// clang-format off
+#define PCB_SDL_FUNCTIONS(X) \
+  X(SDL_CreateRenderer) \
+  X(SDL_CreateTexture) \
+  X(SDL_CreateWindow) \
+  X(SDL_DestroyRenderer) \
+  X(SDL_DestroyTexture) \
+  X(SDL_DestroyWindow) \
+  X(SDL_GetCurrentVideoDriver) \
+  X(SDL_GetDisplayUsableBounds) \
+  X(SDL_GetError) \
+  X(SDL_GetRendererOutputSize) \
+  X(SDL_GetTicks64) \
+  X(SDL_GetWindowID) \
+  X(SDL_GetWindowSize) \
+  X(SDL_Init) \
+  X(SDL_LogSetOutputFunction) \
+  X(SDL_PollEvent) \
+  X(SDL_Quit) \
+  X(SDL_QuitSubSystem) \
+  X(SDL_RenderClear) \
+  X(SDL_RenderCopy) \
+  X(SDL_RenderPresent) \
+  X(SDL_SetHint) \
+  X(SDL_SetRenderDrawColor) \
+  X(SDL_SetTextureScaleMode) \
+  X(SDL_StopTextInput) \
+  X(SDL_UpdateTexture)
+// clang-format on
 
 // The functions, each a pointer under its own name.
 struct SdlLibrary {
