@@ -18,7 +18,7 @@ namespace {
 // the work units of a part of a search, and the temperatures at the start
 // and the end relative to the start's travel per part.
 constexpr int WholeTours = 30;
-constexpr int SearchesWhole = 4;
+constexpr int SearchesWhole = 8;
 constexpr int GroupTours = 12;
 constexpr int Rounds = 24;
 constexpr double WorkPerPart = 1.5e6;

@@ -13,9 +13,9 @@ namespace pcb {
 // The shortest tours (by SplitTravel) found from the starts (at least one,
 // the shortest first), never longer than the first: the same number of
 // tours, each of at most MaxElements parts, every part in exactly one.  A
-// board of up to 30 tours is searched whole by four searches with seeds of
-// their own, each from a start of its own (the starts in turn), and the
-// shortest result is taken.  A larger one is searched from the first start
+// board of up to 30 tours is searched whole by eight searches with seeds of
+// their own, each from a start (the starts in turn), and the shortest
+// result is taken.  A larger one is searched from the first start
 // in 24 rounds; in each, its tours are cut into groups of about 12 that lie
 // together (TourGroups, the cuts elsewhere each round) and each group is
 // searched by a search of its own, which returns its shortest tours.  The

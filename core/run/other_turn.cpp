@@ -169,8 +169,10 @@ std::string PlanCommand(const std::string& program, const Machine& machine,
                   "--pitch", Pair(import.Panel->PitchX, import.Panel->PitchY)});
     if (!import.SkippedCopies.empty()) {
       std::string copies;
-      for (const int copy : import.SkippedCopies)
-        copies += (copies.empty() ? "" : ",") + std::to_string(copy);
+      for (const int copy : import.SkippedCopies) {
+        if (!copies.empty()) copies += ',';
+        copies += std::to_string(copy);
+      }
       words.insert(words.end(), {"--skip-copies", copies});
     }
     if (import.BoardSize)

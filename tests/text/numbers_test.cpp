@@ -31,8 +31,8 @@ std::string ExactlyRounded(double v, int decimals) {
     else
       ++number[i - 1];
   }
-  if (kept > 0) number.insert(number.size() - kept, ".");
-  return (v < 0 ? "-" : "") + number;
+  if (kept > 0) number.insert(number.end() - kept, '.');
+  return v < 0 ? std::string("-").append(number) : number;
 }
 
 TEST(FormatFixed, GivesTheDigitsOfTheExactValue) {
